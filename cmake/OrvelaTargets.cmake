@@ -1,0 +1,42 @@
+# Helpers that keep each folder's CMakeLists short: sources are globbed, and a
+# folder's tests (*_test.cpp) and benchmarks (*_bench.cpp) are kept apart from
+# the library code by their file names.
+
+# orv_sources(<out-var> <dir>): the library sources of <dir>, without tests,
+# benchmarks and fuzz targets.
+function(orv_sources out dir)
+    file(GLOB found CONFIGURE_DEPENDS "${dir}/*.cpp")
+    list(FILTER found EXCLUDE REGEX "_(test|bench|fuzz|main)\\.cpp$")
+    set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# orv_tests(<name> <dir> LIBS ...): one GoogleTest program per folder, every
+# test registered with CTest.
+function(orv_tests name dir)
+    cmake_parse_arguments(ARG "" "" "LIBS;LABELS" ${ARGN})
+    if(NOT ORV_BUILD_TESTS)
+        return()
+    endif()
+    file(GLOB found CONFIGURE_DEPENDS "${dir}/*_test.cpp")
+    if(NOT found)
+        return()
+    endif()
+    add_executable(${name} ${found})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} orv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR}" LABELS "${ARG_LABELS}")
+endfunction()
+
+# orv_benchmarks(<name> <dir> LIBS ...): one Google Benchmark program per folder.
+function(orv_benchmarks name dir)
+    cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+    if(NOT ORV_BUILD_BENCHMARKS)
+        return()
+    endif()
+    file(GLOB found CONFIGURE_DEPENDS "${dir}/*_bench.cpp")
+    if(NOT found)
+        return()
+    endif()
+    add_executable(${name} ${found})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} orv_testsupport benchmark::benchmark benchmark::benchmark_main)
+endfunction()
