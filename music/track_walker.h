@@ -1,0 +1,42 @@
+// The walk over all eight tracks at once in time order. Each step hands the
+// caller the events that start now and the ticks until the next event starts
+// anywhere. The walker keeps its cursors in the music store; the per-step
+// results go into a WalkState the caller owns. One walk at a time.
+#pragma once
+
+#include <cstdint>
+
+namespace orv {
+
+struct SongDocument;
+
+struct WalkState {
+    uint16_t Step = 0;         // ticks to the next event start; 0 after commands
+    int16_t eventIndex[8] = {}; // TrackCursor of the event taken last, -1 before the first
+    uint8_t code[8] = {};
+    uint8_t data[8] = {};
+    int16_t displayPosition[8] = {}; // the score display's own use
+    uint16_t remaining[8] = {};      // ticks the event taken last still sounds
+    uint8_t ready[8] = {};           // 1: the track may take its next event
+};
+
+constexpr uint16_t UnknownStep = 0xFFFF;
+
+void MarkWalk(SongDocument& song);
+void StartWalk(SongDocument& song, WalkState& state);
+// Number of events taken, 0 when none started although music still sounds,
+// -1 when every track has reached its end.
+int StepWalk(SongDocument& song, WalkState& state);
+// Merges tied continuation notes of the same pitch into the sounding notes.
+bool AbsorbTies(SongDocument& song, WalkState& state);
+void AdvanceWalk(SongDocument& song, WalkState& state);
+bool RestoreWalk(SongDocument& song);
+
+// Puts every track cursor at the first event of the bar (0 = the start).
+bool GoToBar(SongDocument& song, int bar);
+// Fills TrackTicks and returns the whole bars of the longest track.
+uint16_t CountBars(SongDocument& song);
+uint16_t CurrentBarOf(const SongDocument& song);
+uint16_t SyllableIndexOf(const SongDocument& song);
+
+} // namespace orv
