@@ -1,0 +1,184 @@
+#include "app/settings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+const DeviceNames TwoDevices = {"Orvela Synthesizer", "Midi Through Port-0"};
+
+class SettingsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("settings_test_" + std::to_string(getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        path_ = (dir_ / "worvela.ini").string();
+    }
+    void TearDown() override { fs::remove_all(dir_); }
+
+    void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
+    std::string Read() const {
+        std::ifstream in(path_, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    fs::path dir_;
+    std::string path_;
+};
+
+std::string Describe(const Settings& s) {
+    std::ostringstream out;
+    out << "gray " << s.NoteGrayShade << " device " << s.MusicDevice << " timer "
+        << s.TimerResolution << " persistent " << s.PersistentNoteModifiers << " animate "
+        << s.AnimatePlayback << " display " << s.DisplayType << " tools " << s.ToolsPositionX << ","
+        << s.ToolsPositionY;
+    return out.str();
+}
+
+Settings Make(int16_t gray, int16_t device, uint16_t timer, bool persistent, bool animate,
+              int16_t display, int x = DefaultToolsX, int y = DefaultToolsY) {
+    Settings s;
+    s.NoteGrayShade = gray;
+    s.MusicDevice = device;
+    s.TimerResolution = timer;
+    s.PersistentNoteModifiers = persistent;
+    s.AnimatePlayback = animate;
+    s.DisplayType = display;
+    s.ToolsPositionX = x;
+    s.ToolsPositionY = y;
+    return s;
+}
+
+TEST_F(SettingsTest, Reading) {
+    struct Case {
+        const char* name;
+        const char* file; // nullptr: no file at all
+        DeviceNames devices;
+        Settings expected;
+    } cases[] = {
+        {"no file", nullptr, TwoDevices, Make(164, 0, 8, false, true, 0)},
+        {"no section", "[other]\nNoteGrayShade=10\n", TwoDevices, Make(164, 0, 8, false, true, 0)},
+        {"every key",
+         "[worvela]\nNoteGrayShade=100\nMusicDeviceName=Midi Through Port-0\nDisplayType=3 BARS\n"
+         "ToolsPositionX=400\nToolsPositionY=-20\nPersistentNoteModifiers=ON\n"
+         "AnimatePlayback=OFF\nTimerResolution=1\n",
+         TwoDevices, Make(100, 1, 1, true, false, 2, 400, -20)},
+        {"mapper", "[worvela]\nMusicDeviceName=MIDI Mapper\n", TwoDevices,
+         Make(164, -1, 8, false, true, 0)},
+        {"file device", "[worvela]\nMusicDeviceName=File\n", {}, Make(164, -2, 8, false, true, 0)},
+        {"mapper in lower case names no device", "[worvela]\nMusicDeviceName=midi mapper\n",
+         TwoDevices, Make(164, 0, 8, false, true, 0)},
+        {"device gone", "[worvela]\nMusicDeviceName=Old Card\n", TwoDevices,
+         Make(164, 0, 8, false, true, 0)},
+        {"empty device name", "[worvela]\nMusicDeviceName=\n", TwoDevices,
+         Make(164, 0, 8, false, true, 0)},
+        {"layouts match case", "[worvela]\nDisplayType=2 bars\n", TwoDevices,
+         Make(164, 0, 8, false, true, 0)},
+        {"last layout", "[worvela]\nDisplayType=4 BARS\n", TwoDevices,
+         Make(164, 0, 8, false, true, 3)},
+        {"switches match case", "[worvela]\nPersistentNoteModifiers=on\nAnimatePlayback=On\n",
+         TwoDevices, Make(164, 0, 8, false, false, 0)},
+        {"numbers that are not", "[worvela]\nNoteGrayShade=gray\nTimerResolution=fast\n",
+         TwoDevices, Make(0, 0, 0, false, true, 0)},
+        {"gray above 255", "[worvela]\nNoteGrayShade=300\n", TwoDevices,
+         Make(255, 0, 8, false, true, 0)},
+        {"gray below 0", "[worvela]\nNoteGrayShade=-4\n", TwoDevices,
+         Make(0, 0, 8, false, true, 0)},
+        {"timer too large", "[worvela]\nTimerResolution=70000\n", TwoDevices,
+         Make(164, 0, 65535, false, true, 0)},
+    };
+    for (const Case& c : cases) {
+        fs::remove(path_);
+        if (c.file) Write(c.file);
+        Settings s;
+        ReadSettings(s, path_, c.devices);
+        EXPECT_EQ(Describe(s), Describe(c.expected)) << c.name;
+    }
+}
+
+TEST_F(SettingsTest, UnknownNamesKeepTheDeviceAndLayout) {
+    Write("[worvela]\nMusicDeviceName=Old Card\nDisplayType=Compact\n");
+    Settings s;
+    s.MusicDevice = 1;
+    s.DisplayType = 3;
+    ReadSettings(s, path_, TwoDevices);
+    EXPECT_EQ(s.MusicDevice, 1);
+    EXPECT_EQ(s.DisplayType, 3);
+}
+
+TEST_F(SettingsTest, WritingAllEightKeysInOrder) {
+    struct Case {
+        Settings settings;
+        DeviceNames devices;
+        const char* deviceText;
+    } cases[] = {
+        {Make(164, 0, 8, false, true, 0), TwoDevices, "Orvela Synthesizer"},
+        {Make(20, 1, 1, true, false, 3, -5, 700), TwoDevices, "Midi Through Port-0"},
+        {Make(164, -1, 8, false, true, 1), TwoDevices, "MIDI Mapper"},
+        {Make(164, -2, 8, false, true, 2), {}, "File"},
+        {Make(164, 0, 8, false, true, 0), {}, ""},
+    };
+    for (const Case& c : cases) {
+        fs::remove(path_);
+        ASSERT_TRUE(WriteSettings(c.settings, path_, c.devices));
+        const Settings& s = c.settings;
+        std::string expected =
+            std::string("[worvela]\n") + "NoteGrayShade=" + std::to_string(s.NoteGrayShade) + "\n" +
+            "MusicDeviceName=" + c.deviceText + "\n" +
+            "DisplayType=" + DisplayTypeNames[s.DisplayType] + "\n" +
+            "ToolsPositionX=" + std::to_string(s.ToolsPositionX) + "\n" +
+            "ToolsPositionY=" + std::to_string(s.ToolsPositionY) + "\n" +
+            "PersistentNoteModifiers=" + (s.PersistentNoteModifiers ? "ON" : "OFF") + "\n" +
+            "AnimatePlayback=" + (s.AnimatePlayback ? "ON" : "OFF") + "\n" +
+            "TimerResolution=" + std::to_string(s.TimerResolution) + "\n";
+        EXPECT_EQ(Read(), expected);
+
+        // What was written reads back as the same record, except that with no
+        // device installed the empty name again selects device 0.
+        Settings back;
+        back.MusicDevice = 5;
+        ReadSettings(back, path_, c.devices);
+        Settings want = s;
+        if (c.devices.empty() && s.MusicDevice >= 0) want.MusicDevice = 5;
+        EXPECT_EQ(Describe(back), Describe(want));
+    }
+}
+
+TEST_F(SettingsTest, AGoneDeviceIsWrittenBackAsDeviceZero) {
+    Write("[worvela]\nMusicDeviceName=Old Card\n");
+    Settings s;
+    ReadSettings(s, path_, TwoDevices);
+    ASSERT_TRUE(WriteSettings(s, path_, TwoDevices));
+    Settings back;
+    back.MusicDevice = 1;
+    ReadSettings(back, path_, TwoDevices);
+    EXPECT_EQ(back.MusicDevice, 0);
+    EXPECT_NE(Read().find("MusicDeviceName=Orvela Synthesizer\n"), std::string::npos) << Read();
+}
+
+TEST_F(SettingsTest, WritingKeepsOtherSections) {
+    Write("[recent]\nfile=a.orv\n[worvela]\nNoteGrayShade=1\nExtra=kept\n");
+    ASSERT_TRUE(WriteSettings(Settings{}, path_, TwoDevices));
+    std::string text = Read();
+    EXPECT_EQ(text.rfind("[recent]\nfile=a.orv\n[worvela]\nNoteGrayShade=164\nExtra=kept\n", 0), 0u)
+        << text;
+}
+
+TEST_F(SettingsTest, UnwritableFileIsReported) {
+    EXPECT_FALSE(WriteSettings(Settings{}, (dir_ / "no" / "worvela.ini").string(), TwoDevices));
+}
+
+} // namespace
+} // namespace orv
