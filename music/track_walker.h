@@ -9,9 +9,10 @@
 namespace orv {
 
 struct SongDocument;
+struct SongHeader;
 
 struct WalkState {
-    uint16_t Step = 0;         // ticks to the next event start; 0 after commands
+    uint16_t Step = 0;          // ticks to the next event start; 0 after commands
     int16_t eventIndex[8] = {}; // TrackCursor of the event taken last, -1 before the first
     uint8_t code[8] = {};
     uint8_t data[8] = {};
@@ -21,18 +22,32 @@ struct WalkState {
 };
 
 constexpr uint16_t UnknownStep = 0xFFFF;
+// The bar of a new song (4/4), used when a loaded header holds no usable one.
+constexpr uint16_t FallbackBarLength = 192;
 
+// The bar length the walker, GoToBar and CountBars count with: the time
+// signature's, or FallbackBarLength when that is not 1..32767 ticks (a damaged
+// header), so that no bar count divides by 0 or runs on a negative length.
+uint16_t WalkBarLength(const SongHeader& header);
+
+// Bookmarks TrackCursor, SyllableIndex and CurrentBar for RestoreWalk.
 void MarkWalk(SongDocument& song);
+// Prepares a walk from the current TrackCursors, starting on a bar line.
 void StartWalk(SongDocument& song, WalkState& state);
 // Number of events taken, 0 when none started although music still sounds,
 // -1 when every track has reached its end.
 int StepWalk(SongDocument& song, WalkState& state);
-// Merges tied continuation notes of the same pitch into the sounding notes.
+// Merges tied continuation notes of the same pitch into the sounding notes;
+// the play list builder calls it until it returns false.
 bool AbsorbTies(SongDocument& song, WalkState& state);
+// Moves time on by Step.
 void AdvanceWalk(SongDocument& song, WalkState& state);
+// Brings back the bookmark; false (and no change) when there is none.
 bool RestoreWalk(SongDocument& song);
 
-// Puts every track cursor at the first event of the bar (0 = the start).
+// Puts every track cursor at the first event of the bar (0 = the start),
+// counts SyllableIndex up to it and sets CurrentBar. Fails without effect when
+// the music ends before that bar.
 bool GoToBar(SongDocument& song, int bar);
 // Fills TrackTicks and returns the whole bars of the longest track.
 uint16_t CountBars(SongDocument& song);
