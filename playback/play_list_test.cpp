@@ -1,0 +1,415 @@
+#include "playback/play_list.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "music/song_document.h"
+#include "music/song_tables.h"
+#include "music/track_walker.h"
+#include "playback/note_pitch.h"
+#include "tests/support/song_builder.h"
+
+namespace orv {
+namespace {
+
+using namespace orv::test;
+
+// One list entry as the tests write it.
+struct Msg {
+    int32_t time;
+    int status, data1, data2, bar = 0;
+    bool operator==(const Msg&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& os, const Msg& m) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%d: %02X %02X %02X bar %d", m.time, m.status, m.data1,
+                  m.data2, m.bar);
+    return os << text;
+}
+
+// Staff positions of the notes above middle C, and their keys.
+constexpr uint8_t C = MiddleC, D = MiddleC - 1, E = MiddleC - 2, F = MiddleC - 3;
+constexpr int KeyC = 0x3C, KeyD = 0x3E, KeyE = 0x40, KeyF = 0x41;
+constexpr uint8_t Tempo = TempoEvent, Octave = OctaveEvent, Loco = LocoEvent;
+
+struct Prepared {
+    std::vector<Msg> entries; // up to the terminator
+    int count = 0;
+    TrackVelocities velocity{};
+    std::unique_ptr<PlayList> list = std::make_unique<PlayList>();
+};
+
+Prepared Prepare(SongDocument& song) {
+    Prepared p;
+    p.velocity.fill(StartVelocity);
+    p.count = PrepareBuffer(song, *p.list, p.velocity);
+    for (int i = 0; i < p.count; ++i) {
+        const PlayEntry& e = p.list->entry[i];
+        p.entries.push_back({e.time, e.status, e.data1, e.data2, e.bar});
+    }
+    return p;
+}
+
+// Every track on channel 0, so the set-up is one triple (entries 0-2).
+std::unique_ptr<SongDocument> OneChannelSong() {
+    auto song = std::make_unique<SongDocument>();
+    for (TrackConfig& config : song->trackConfig)
+        config.channel = 0;
+    return song;
+}
+constexpr int SetUpEntries = 3;
+
+std::vector<Msg> Music(const Prepared& p) {
+    return std::vector<Msg>(p.entries.begin() + SetUpEntries, p.entries.end());
+}
+
+TEST(PlayList, FourQuartersEntryByEntry) {
+    // Given one track of C D E F in quarters at tempo 100, volume 96, pan 64.
+    auto song = OneChannelSong();
+    SetTrack(*song, 0,
+             {{Note(Quarter), C}, {Note(Quarter), D}, {Note(Quarter), E}, {Note(Quarter), F}});
+    // When the list is prepared.
+    Prepared p = Prepare(*song);
+    // Then a quarter lasts 576 ms after the 50 ms lead-in, the fourth note
+    // carries bar 1, and the terminator follows the last note-off.
+    std::vector<Msg> expected = {
+        {0, 0xB0, 7, 96},          {0, 0xB0, 10, 64},      {0, 0xC0, 0, 0},
+        {50, 0x90, KeyC, 64},      {626, 0x90, KeyC, 0},   {626, 0x90, KeyD, 64},
+        {1202, 0x90, KeyD, 0},     {1202, 0x90, KeyE, 64}, {1778, 0x90, KeyE, 0},
+        {1778, 0x90, KeyF, 64, 1}, {2354, 0x90, KeyF, 0},
+    };
+    EXPECT_EQ(p.entries, expected);
+    EXPECT_EQ(p.count, 11);
+    const PlayEntry& end = p.list->entry[p.count];
+    EXPECT_TRUE(IsTerminator(end));
+    EXPECT_EQ(end.time, 0);
+}
+
+TEST(PlayList, ChannelSetUpOncePerChannelWithTheLowestTrack) {
+    struct Case {
+        const char* name;
+        std::function<void(SongDocument&)> given;
+        std::vector<Msg> setUp;
+    } cases[] = {
+        {"all tracks share channel 2, track 0 sets it up",
+         [](SongDocument& s) {
+             for (int t = 0; t < 8; ++t)
+                 s.trackConfig[t] = TrackConfig{1, 2, int16_t(5 + t), int16_t(100 - t), 10, 0};
+         },
+         {{0, 0xB2, 7, 100}, {0, 0xB2, 10, 10}, {0, 0xC2, 5, 0}}},
+        {"tracks 0-3 on channel 1, 4-7 on channel 0",
+         [](SongDocument& s) {
+             for (int t = 0; t < 8; ++t)
+                 s.trackConfig[t] = TrackConfig{1, int16_t(t < 4 ? 1 : 0), int16_t(t), 90, 64, 0};
+         },
+         {{0, 0xB1, 7, 90},
+          {0, 0xB1, 10, 64},
+          {0, 0xC1, 0, 0},
+          {0, 0xB0, 7, 90},
+          {0, 0xB0, 10, 64},
+          {0, 0xC0, 4, 0}}},
+        {"values a file can hold outside 0-127 are limited",
+         [](SongDocument& s) {
+             for (int t = 0; t < 8; ++t)
+                 s.trackConfig[t] = TrackConfig{1, 16 + 3, 300, -4, 128, 0};
+         },
+         {{0, 0xB3, 7, 0}, {0, 0xB3, 10, 127}, {0, 0xC3, 127, 0}}},
+    };
+    for (const Case& c : cases) {
+        SongDocument song;
+        c.given(song);
+        EXPECT_EQ(Prepare(song).entries, c.setUp) << c.name;
+    }
+
+    // The start-up song has channel = track number: eight triples in track order.
+    SongDocument song;
+    Prepared p = Prepare(song);
+    ASSERT_EQ(p.count, 24);
+    for (int t = 0; t < 8; ++t) {
+        EXPECT_EQ(p.entries[3 * t], (Msg{0, 0xB0 + t, 7, 96})) << t;
+        EXPECT_EQ(p.entries[3 * t + 2], (Msg{0, 0xC0 + t, 0, 0})) << t;
+    }
+}
+
+TEST(PlayList, Scenarios) {
+    struct Case {
+        const char* name;
+        std::function<void(SongDocument&)> given;
+        std::vector<Msg> music; // the entries after the set-up triple
+    } cases[] = {
+        {"an empty song has only the set-up", [](SongDocument&) {}, {}},
+        {"a volume marker sets the velocity of the following notes",
+         [](SongDocument& s) {
+             SetTrack(s, 0, {{Note(Quarter), C}, {VolumeEvent | 4, 10}, {Note(Quarter), D}});
+         },
+         {{50, 0x90, KeyC, 64},
+          {626, 0x90, KeyC, 0},
+          {626, 0x90, KeyD, 80},
+          {1202, 0x90, KeyD, 0}}},
+        {"tempo marker 20 gives 6 ms ticks",
+         [](SongDocument& s) {
+             SetTrack(s, 0, {{Tempo, 20}, {Note(Quarter), C}});
+         },
+         {{50, 0x90, KeyC, 64}, {50 + 48 * 6, 0x90, KeyC, 0}}},
+        {"tempo marker 40 keeps 12 ms ticks",
+         [](SongDocument& s) {
+             SetTrack(s, 0, {{Tempo, 40}, {Note(Quarter), C}});
+         },
+         {{50, 0x90, KeyC, 64}, {626, 0x90, KeyC, 0}}},
+        {"a tempo marker holds for every track from its time on",
+         [](SongDocument& s) {
+             SetTrack(s, 0, {{Note(Quarter), C}, {Tempo, 20}, {Note(Quarter), D}});
+             SetTrack(s, 1, {{Note(Half), E}});
+         },
+         {{50, 0x90, KeyC, 64},
+          {50, 0x90, KeyE, 64},
+          {626, 0x90, KeyC, 0},
+          {626, 0x90, KeyD, 64},
+          {626 + 288, 0x90, KeyD, 0},
+          {626 + 288, 0x90, KeyE, 0}}},
+        {"8va raises the following notes by an octave, loco brings them back",
+         [](SongDocument& s) {
+             SetTrack(s, 0, {{Octave, 5}, {Note(Quarter), C}, {Loco, 5}, {Note(Quarter), C}});
+         },
+         {{50, 0x90, KeyC + 12, 64},
+          {626, 0x90, KeyC + 12, 0},
+          {626, 0x90, KeyC, 64},
+          {1202, 0x90, KeyC, 0}}},
+        {"8va drawn low lowers, drawn in the middle changes nothing",
+         [](SongDocument& s) {
+             SetTrack(s, 0, {{Octave, 40}, {Note(Quarter), C}, {Octave, 20}, {Note(Quarter), C}});
+         },
+         {{50, 0x90, KeyC - 12, 64},
+          {626, 0x90, KeyC - 12, 0},
+          {626, 0x90, KeyC - 12, 64},
+          {1202, 0x90, KeyC - 12, 0}}},
+        {"a tie to the same pitch is one note of 96 ticks",
+         [](SongDocument& s) {
+             SetTrack(s, 0, {{Note(Quarter), C}, {Note(Quarter, TieFlag), C}});
+         },
+         {{50, 0x90, KeyC, 64}, {1202, 0x90, KeyC, 0}}},
+        {"a tie to another pitch is two notes",
+         [](SongDocument& s) {
+             SetTrack(s, 0, {{Note(Quarter), C}, {Note(Quarter, TieFlag), D}});
+         },
+         {{50, 0x90, KeyC, 64},
+          {626, 0x90, KeyC, 0},
+          {626, 0x90, KeyD, 64},
+          {1202, 0x90, KeyD, 0}}},
+        {"a repeated key is released before it is struck again; rests send nothing",
+         [](SongDocument& s) {
+             SetTrack(
+                 s, 0,
+                 {{Note(Quarter), C}, {Note(Quarter), C}, {Rest(Quarter), 0}, {Note(Quarter), C}});
+         },
+         {{50, 0x90, KeyC, 64},
+          {626, 0x90, KeyC, 0},
+          {626, 0x90, KeyC, 64},
+          {1202, 0x90, KeyC, 0},
+          {1778, 0x90, KeyC, 64, 1},
+          {2354, 0x90, KeyC, 0}}},
+        {"a note longer than the other tracks plays to its end",
+         [](SongDocument& s) {
+             SetTrack(s, 0, {{Note(Quarter), C}, {Note(Quarter), D}});
+             SetTrack(s, 1, {{Note(Whole), E}});
+         },
+         {{50, 0x90, KeyC, 64},
+          {50, 0x90, KeyE, 64},
+          {626, 0x90, KeyC, 0},
+          {626, 0x90, KeyD, 64},
+          {1202, 0x90, KeyD, 0},
+          {2354, 0x90, KeyE, 0}}},
+        {"a track's last command is sent once, not in every later step",
+         [](SongDocument& s) {
+             SetInstrumentPatch(s.instruments, 1, 40);
+             SetTrack(s, 0, {{Note(Quarter), C}, {InstrumentEvent | 1, 0}});
+             SetTrack(s, 1, {{Note(Quarter), D}, {Note(Quarter), E}, {Note(Quarter), F}});
+         },
+         {{50, 0x90, KeyC, 64},
+          {50, 0x90, KeyD, 64},
+          {626, 0x90, KeyC, 0},
+          {626, 0x90, KeyD, 0},
+          {626, 0xC0, 40, 0},
+          {626, 0x90, KeyE, 64},
+          {1202, 0x90, KeyE, 0},
+          {1202, 0x90, KeyF, 64},
+          {1778, 0x90, KeyF, 0}}},
+        {"commands of one kind per step, in the order of their tracks",
+         [](SongDocument& s) {
+             SetInstrumentPatch(s.instruments, 0, 7);
+             SetControllerBytes(s.controllers, 2, {0xB0, 0x40, 0x7F, 0xFF});
+             SetTrack(s, 0,
+                      {{InstrumentEvent | 0, 0}, {ControllerEvent | 2, 0}, {Note(Quarter), C}});
+             SetTrack(s, 1, {{VolumeEvent | 7, 0}, {InstrumentEvent | 0, 0}, {Note(Quarter), D}});
+         },
+         {{50, 0xC0, 7, 0},
+          {50, 0xB0, 0x40, 0x7F},
+          {50, 0xC0, 7, 0},
+          {50, 0x90, KeyC, 64},
+          {50, 0x90, KeyD, 127},
+          {626, 0x90, KeyC, 0},
+          {626, 0x90, KeyD, 0}}},
+        {"an unset instrument sends no program change",
+         [](SongDocument& s) {
+             SetTrack(s, 0, {{InstrumentEvent | 3, 0}, {Note(Quarter), C}});
+         },
+         {{50, 0x90, KeyC, 64}, {626, 0x90, KeyC, 0}}},
+    };
+    for (const Case& c : cases) {
+        auto song = OneChannelSong();
+        c.given(*song);
+        EXPECT_EQ(Music(Prepare(*song)), c.music) << c.name;
+    }
+}
+
+TEST(PlayList, ControllerEntriesBecomeMessagesOnTheTracksChannel) {
+    struct Case {
+        const char* name;
+        ControllerBytesArray bytes;
+        std::vector<Msg> sent;
+    } cases[] = {
+        {"two messages",
+         {0xB0, 0x07, 0x64, 0xB0, 0x0A, 0x20, 0xFF},
+         {{50, 0xB3, 7, 0x64}, {50, 0xB3, 10, 0x20}}},
+        {"one data byte", {0xC0, 0x05, 0xFF}, {{50, 0xC3, 5, 0}}},
+        {"a third data byte goes into the bar byte, further ones are dropped",
+         {0x90, 0x3C, 0x7F, 0x01, 0x02, 0x03, 0xB0, 0x07, 0x10, 0xFF},
+         {{50, 0x93, 0x3C, 0x7F, 1}, {50, 0xB3, 7, 0x10}}},
+        {"data before the first status byte are dropped",
+         {0x07, 0x64, 0xB0, 0x07, 0x64, 0xFF},
+         {{50, 0xB3, 7, 0x64}}},
+        {"0xF0 ends the run",
+         {0xB0, 0x07, 0x64, 0xF0, 0xB0, 0x0A, 0x20, 0xFF},
+         {{50, 0xB3, 7, 0x64}}},
+        {"two status bytes in a row give two messages",
+         {0xB0, 0xC0, 0x05, 0xFF},
+         {{50, 0xB3, 0, 0}, {50, 0xC3, 5, 0}}},
+        {"an entry without 0xFF stops after its 16 bytes",
+         {0xB0, 0x07, 0x01, 0xB0, 0x07, 0x02, 0xB0, 0x07, 0x03, 0xB0, 0x07, 0x04, 0xB0, 0x07, 0x05,
+          0xC0},
+         {{50, 0xB3, 7, 1},
+          {50, 0xB3, 7, 2},
+          {50, 0xB3, 7, 3},
+          {50, 0xB3, 7, 4},
+          {50, 0xB3, 7, 5},
+          {50, 0xC3, 0, 0}}},
+        {"an empty entry sends nothing", {0xFF}, {}},
+    };
+    for (const Case& c : cases) {
+        SongDocument song;
+        for (TrackConfig& config : song.trackConfig)
+            config.channel = 3;
+        SetControllerBytes(song.controllers, 9, c.bytes);
+        SetTrack(song, 0, {{ControllerEvent | 9, 0}, {Rest(Quarter), 0}});
+        EXPECT_EQ(Music(Prepare(song)), c.sent) << c.name;
+    }
+}
+
+TEST(PlayList, ValuesFromAFileThatWouldBreakTimingAreMended) {
+    // Given a quarter note at the song tempo, or after a tempo marker: its
+    // note-off time shows the tick length used.
+    struct Case {
+        const char* name;
+        int16_t songTempo;
+        int markerData; // -1: no marker
+        int32_t noteOff;
+    } cases[] = {
+        {"tempo 0 plays at the default tempo", 0, -1, 50 + 48 * 12},
+        {"a negative tempo plays at the default tempo", -7, -1, 50 + 48 * 12},
+        {"tempo 1 gives the longest tick", 1, -1, 50 + 48 * 1260},
+        {"tempo 1260 gives 1 ms", 1260, -1, 50 + 48},
+        {"tempo above 1260 gives 1 ms, not 0", 2000, -1, 50 + 48},
+        {"a marker with data 0 keeps the tick length", 200, 0, 50 + 48 * 6},
+        {"a marker above tempo 1260 gives 1 ms", 100, 1, 50 + 48},
+        {"a marker of tempo 15 gives 84 ms", 100, 255, 50 + 48 * 84},
+    };
+    for (const Case& c : cases) {
+        auto song = OneChannelSong();
+        song->SongTempo = c.songTempo;
+        if (c.markerData >= 0)
+            SetTrack(*song, 0, {{Tempo, uint8_t(c.markerData)}, {Note(Quarter), C}});
+        else
+            SetTrack(*song, 0, {{Note(Quarter), C}});
+        std::vector<Msg> expected = {{50, 0x90, KeyC, 64}, {c.noteOff, 0x90, KeyC, 0}};
+        EXPECT_EQ(Music(Prepare(*song)), expected) << c.name;
+    }
+}
+
+TEST(PlayList, KeysShiftedOutOfRangeAreLimited) {
+    auto song = OneChannelSong();
+    song->trackConfig[0].transpose = 25;  // D 98 + 25 = 123, +12 would be 135
+    song->trackConfig[1].transpose = -11; // C 24 - 11 - 12 = 1, C 12 - 11 - 12 = -11
+    SetTrack(*song, 0, {{Octave, 5}, {Note(Quarter), 0}});
+    SetTrack(*song, 1, {{Octave, 40}, {Note(Quarter), C + 21}, {Note(Quarter), C + 28}});
+    std::vector<Msg> expected = {{50, 0x90, 127, 64}, {50, 0x90, 1, 64},  {626, 0x90, 127, 0},
+                                 {626, 0x90, 1, 0},   {626, 0x90, 0, 64}, {1202, 0x90, 0, 0}};
+    EXPECT_EQ(Music(Prepare(*song)), expected);
+}
+
+TEST(PlayList, ShortTrackBesideALongOneKeepsEveryNote) {
+    // Given a track of one quarter beside a track of 3000 quarters.
+    auto song = OneChannelSong();
+    SetTrack(*song, 0, {{Note(Quarter), C}});
+    for (int i = 0; i < 3000; ++i)
+        AppendEvent(*song, 1, Note(Quarter), i % 2 ? D : E);
+    // When the list is prepared, then every quarter of the long track is
+    // struck and released: nothing is repeated to fill the list.
+    Prepared p = Prepare(*song);
+    EXPECT_EQ(p.count, SetUpEntries + 2 + 2 * 3000);
+    EXPECT_EQ(p.entries.back(), (Msg{50 + 3000 * 576, 0x90, KeyD, 0}));
+}
+
+TEST(PlayList, AFullListKeepsTheFirst8190MessagesInTimeOrder) {
+    auto song = OneChannelSong();
+    for (int t = 0; t < 8; ++t)
+        for (int i = 0; i < 600; ++i)
+            AppendEvent(*song, t, Note(Eighth), uint8_t(10 + t));
+    Prepared p = Prepare(*song);
+    ASSERT_EQ(p.count, PlayListMaxMessages);
+    EXPECT_TRUE(IsTerminator(p.list->entry[PlayListMaxMessages]));
+    for (int i = 1; i < p.count; ++i)
+        ASSERT_LE(p.entries[i - 1].time, p.entries[i].time) << i;
+    // After the set-up, each eighth gives 8 note-ons at its start and 8
+    // note-offs at its end: message 8189 is a note-off of eighth 511.
+    EXPECT_EQ(p.entries.back(), (Msg{50 + 512 * 288, 0x90, NotePitch(*song, 2, 12), 0}));
+}
+
+TEST(PlayList, StartsAtTheCurrentBarAndLeavesTheWalkWhereItWas) {
+    auto song = OneChannelSong();
+    SetTrack(*song, 0, {{Note(Whole), C}, {Note(Half), D}, {Note(Half), E}, {Note(Whole), F}});
+    ASSERT_TRUE(GoToBar(*song, 1));
+    MusicStore& s = song->store;
+    const uint16_t cursor = s.TrackCursor[0];
+    const uint16_t bar = CurrentBarOf(*song);
+
+    Prepared p;
+    p.velocity.fill(StartVelocity);
+    std::vector<std::string> status;
+    p.count = PrepareBuffer(*song, *p.list, p.velocity, [&](const char* text, int context) {
+        status.push_back(text + std::to_string(context));
+    });
+
+    EXPECT_EQ(status, std::vector<std::string>{" 0"});
+    ASSERT_EQ(p.count, SetUpEntries + 6);
+    EXPECT_EQ(p.list->entry[SetUpEntries].data1, KeyD);
+    EXPECT_EQ(p.list->entry[SetUpEntries].time, 50);
+    EXPECT_EQ(s.TrackCursor[0], cursor);
+    EXPECT_EQ(CurrentBarOf(*song), bar);
+}
+
+TEST(PlayList, VelocitiesAreLeftForThePlayer) {
+    auto song = OneChannelSong();
+    SetTrack(*song, 2, {{VolumeEvent | 4, 0}, {Note(Quarter), C}});
+    Prepared p = Prepare(*song);
+    EXPECT_EQ(p.velocity[2], 80);
+    EXPECT_EQ(p.velocity[0], StartVelocity);
+}
+
+} // namespace
+} // namespace orv
