@@ -25,7 +25,7 @@ TrackLayoutResult ReadTrackLayout(const SongHeader& header, const uint8_t* music
         unsigned offset = header.TrackOffset(i);
         if (i > 0 && offset <= header.TrackOffset(i - 1)) return TrackLayoutResult::BadOffsets;
         unsigned start = offset - base;
-        if (start % 2 != 0 || start + 2 > size) return TrackLayoutResult::BadOffsets;
+        if (start % 2 != 0 || start >= size) return TrackLayoutResult::BadOffsets;
         layout.start[i] = static_cast<uint16_t>(start);
     }
     for (int i = 0; i + 1 < TrackCount; ++i) {
