@@ -1,0 +1,101 @@
+// Plays a list through the timer library into the built-in synthesizer, which
+// writes its audio to a WAV file: sound where the notes are, silence after the
+// stop.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "platform/services/midi_output.h"
+#include "platform/services/synth_midi_port.h"
+#include "platform/services/timer_service.h"
+#include "timerlib/notification_log.h"
+#include "timerlib/ritmel.h"
+
+namespace orv {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// The loudest sample of each 10 ms of a 16-bit stereo WAV file.
+std::vector<int> PeaksPer10Ms(const std::filesystem::path& path, int& sampleRate) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    if (b.size() < 44) return {};
+    sampleRate = b[24] | b[25] << 8 | b[26] << 16 | b[27] << 24;
+    const size_t frames = (b.size() - 44) / 4;
+    const size_t window = size_t(sampleRate) / 100;
+    std::vector<int> peaks;
+    for (size_t start = 0; start + window <= frames; start += window) {
+        int peak = 0;
+        for (size_t i = start * 2; i < (start + window) * 2; ++i) {
+            const int16_t v = int16_t(b[44 + 2 * i] | b[45 + 2 * i] << 8);
+            peak = std::max(peak, std::abs(int(v)));
+        }
+        peaks.push_back(peak);
+    }
+    return peaks;
+}
+
+TEST(SynthPlaybackTest, SoundWhereTheNotesAreSilenceAfterTheStop) {
+    if (platform::SynthSoundFontPath().empty())
+        GTEST_SKIP() << "no General MIDI SoundFont in /usr/share/sounds/sf2";
+    const auto wav = std::filesystem::temp_directory_path() /
+                     ("orvela_playback_" + std::to_string(getpid()) + ".wav");
+    setenv(platform::SynthWavVariable, wav.c_str(), 1);
+    platform::SetTimerService(nullptr);
+
+    // An organ, whose notes sound until they are ended; the second is still
+    // sounding when the stop comes, as at a list cut short.
+    const std::vector<PlayEntry> list{{0, 0xB0, 7, 127, 0},
+                                      {0, 0xC0, 16, 0, 0},
+                                      {50, 0x90, 60, 110, 0},
+                                      {350, 0x90, 60, 0, 0},
+                                      {500, 0x90, 64, 110, 1},
+                                      {60000, 0xB0, 1, 0, 0},
+                                      {}};
+    test::NotificationLog log;
+    platform::MidiHandle device = 0;
+    ASSERT_EQ(platform::MidiOutputOpen(platform::MidiMapper, device), platform::MidiResult::Ok);
+    const auto started = Clock::now();
+    ASSERT_TRUE(DLLPLAYMUSICSTART(device, 8, list.data(), log.Window()));
+    std::this_thread::sleep_until(started + 900ms);
+    DLLPLAYMUSICSTOP();
+    const auto stopped = Clock::now();
+    std::this_thread::sleep_until(stopped + 1200ms);
+    platform::MidiOutputClose(device);
+    unsetenv(platform::SynthWavVariable);
+
+    int rate = 0;
+    const std::vector<int> peaks = PeaksPer10Ms(wav, rate);
+    std::filesystem::remove(wav);
+    ASSERT_EQ(rate, platform::SynthSampleRate);
+    auto at = [&](Clock::time_point t) {
+        return size_t(std::chrono::duration_cast<std::chrono::milliseconds>(t - started).count() /
+                      10);
+    };
+    auto loudest = [&](size_t from, size_t to) {
+        return *std::max_element(peaks.begin() + from, peaks.begin() + to);
+    };
+    auto softest = [&](size_t from, size_t to) {
+        return *std::min_element(peaks.begin() + from, peaks.begin() + to);
+    };
+    const size_t stop = at(stopped);
+    ASSERT_GE(peaks.size(), stop + 110) << "the file ends before the close";
+    EXPECT_LE(loudest(0, 4), 2) << "sound before the first note";
+    EXPECT_GE(softest(7, 33), 1000) << "the first note is missing";
+    EXPECT_GE(softest(55, 88), 1000) << "the second note is missing";
+    // The release and the reverberation fade within 0.8 s; without the
+    // all-notes-off the organ would go on sounding.
+    EXPECT_LE(loudest(stop + 80, peaks.size()), 4) << "sound after the stop";
+}
+
+} // namespace
+} // namespace orv
