@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -409,6 +411,61 @@ TEST(PlayList, VelocitiesAreLeftForThePlayer) {
     Prepared p = Prepare(*song);
     EXPECT_EQ(p.velocity[2], 80);
     EXPECT_EQ(p.velocity[0], StartVelocity);
+}
+
+TEST(PlayList, ArbitrarySongsGiveWellFormedBalancedLists) {
+    // Given songs of random events, tables, tempos and set-ups, as a damaged
+    // file could hold them.
+    std::mt19937 random(20240611);
+    auto byte = [&] { return uint8_t(random() & 0xFF); };
+    for (int round = 0; round < 60; ++round) {
+        auto song = std::make_unique<SongDocument>();
+        song->SongTempo = int16_t(random() % 3000) - 500;
+        song->GlobalTranspose = int16_t(random() % 80) - 40;
+        for (TrackConfig& config : song->trackConfig)
+            config = TrackConfig{0,
+                                 int16_t(random() % 20),
+                                 int16_t(byte()),
+                                 int16_t(byte()),
+                                 int16_t(byte()),
+                                 int16_t(int(random() % 100) - 50)};
+        for (int k = 0; k < TableEntries; ++k) {
+            SetInstrumentPatch(song->instruments, k, byte());
+            ControllerBytesArray bytes;
+            for (uint8_t& b : bytes) {
+                b = byte();
+                if ((b & 0xF0) == 0x90) b ^= 0x20; // keep notes to the music for the balance
+            }
+            SetControllerBytes(song->controllers, k, bytes);
+        }
+        const int length = round % 3 == 0 ? 1500 : 150;
+        for (int t = 0; t < 8; ++t)
+            for (int i = random() % length; i > 0; --i)
+                AppendEvent(*song, t, uint8_t(1 + random() % 255), byte());
+
+        // When the list is prepared.
+        Prepared p = Prepare(*song);
+
+        // Then it is well formed: in time order, 7-bit data, ended in place.
+        ASSERT_LE(p.count, PlayListMaxMessages);
+        ASSERT_TRUE(IsTerminator(p.list->entry[p.count]));
+        std::map<std::pair<int, int>, int> sounding;
+        for (int i = 0; i < p.count; ++i) {
+            const Msg& m = p.entries[i];
+            if (i > 0) {
+                ASSERT_LE(p.entries[i - 1].time, m.time) << round << " " << i;
+            }
+            ASSERT_GE(m.status, 0x80) << round << " " << i;
+            ASSERT_LT(m.data1, 0x80) << round << " " << i;
+            ASSERT_LT(m.data2, 0x80) << round << " " << i;
+            if ((m.status & 0xF0) == 0x90) sounding[{m.status, m.data1}] += m.data2 ? 1 : -1;
+        }
+        // And, unless it is full, every note struck is released.
+        if (p.count < PlayListMaxMessages) {
+            for (auto [key, count] : sounding)
+                EXPECT_EQ(count, 0) << round << " status " << key.first << " key " << key.second;
+        }
+    }
 }
 
 } // namespace
