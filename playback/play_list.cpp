@@ -41,7 +41,8 @@ class PlayListBuilder {
         StartWalk(song_, walk_);
         // A step that takes nothing (one track has ended while a longer note
         // of another still sounds) only lets time pass: the walk goes on
-        // until the music ends, so that note plays out and is released.
+        // until the music ends, so that note plays out and is released. A
+        // step that neither takes nor sounds could not move on: stop there.
         while (!Full()) {
             int taken = StepWalk(song_, walk_);
             if (taken < 0 || (taken == 0 && walk_.Step == 0)) break;
