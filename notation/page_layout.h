@@ -1,0 +1,84 @@
+// The page of the score view: one screen (or printed system) of bars laid out
+// with the track walker and drawn column by column through a canvas, and the
+// hit tests that the score window asks of the page drawn last.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "notation/event_location.h"
+#include "notation/page_column.h"
+#include "notation/staff_geometry.h"
+#include "notation/symbol_set.h"
+#include "platform/canvas.h"
+
+namespace orv {
+
+struct SongDocument;
+
+enum DisplayTypeIndex : int { CompactDisplay, TwoBarsDisplay, ThreeBarsDisplay, FourBarsDisplay };
+
+constexpr int PageColumnCount = 61;
+// Columns that hit tests look at; the last column is shown but not hit.
+constexpr int HitColumnCount = 60;
+
+// What a page needs from outside the song.
+struct PageContext {
+    int selectedTrack = 0; // 0..7, -1 for none
+    int displayType = CompactDisplay;
+    int noteGrayShade = 164; // gray of unselected tracks; limited to 0..255
+    int windowWidth = PageRight;
+    SymbolLoader symbols;
+};
+
+class PageLayout {
+  public:
+    // Lays out and draws one page on a canvas cleared to white, from the
+    // song's CurrentBar, leaving the song's walk position as it found it.
+    // Returns CurrentBar + 2 + the number of bar lines drawn.
+    uint16_t DrawPage(SongDocument& song, platform::Canvas& canvas, const PageContext& context);
+
+    // The event whose symbol lies under an absolute point. With a track
+    // selected only that track's symbols count, by x alone, the leftmost
+    // first; with none, every symbol by its whole box, the last one winning.
+    EventLocation EventAt(int x, int y) const;
+    // Index in the selected track before which an event entered at x goes;
+    // -1 when no track is selected.
+    int InsertionOffsetAt(int x) const;
+
+    // The column being filled.
+    PageColumn& Column() { return columns[size_t(columnIndex)]; }
+    const PageColumn& Column() const { return columns[size_t(columnIndex)]; }
+
+    // The page being drawn, and afterwards the page drawn last.
+    std::array<PageColumn, PageColumnCount> columns{};
+    int columnIndex = 0;
+    int lyricIndex = 0;  // number of the next syllable shown
+    int lyricOffset = 0; // where that syllable starts in the lyrics text
+    SymbolSet symbols;
+    int topMargin = TopMargin;
+    int extraWidth = 0; // widening of the current column in Compact mode
+    int penX = PageStartX;
+    int selectedTrack = -1;
+    int noteGrayShade = 164;
+    // Tracks with a fresh event in the current column, by y, top first.
+    std::array<int8_t, 8> trackOrder{};
+    int trackOrderCount = 0;
+    uint16_t BarCounter = 0;
+    uint16_t ticksPerBar = 192;
+    int ticksLeft = 0;
+
+    // Valid while a page is drawn; the song stays for the hit tests.
+    platform::Canvas* canvas = nullptr;
+    const SymbolLoader* loader = nullptr;
+    SongDocument* song = nullptr;
+
+  private:
+    void ClearColumns();
+    void WalkPage(int displayType, double scale);
+};
+
+// The program's one page layout, shared by the score window and printing.
+PageLayout& ThePageLayout();
+
+} // namespace orv
