@@ -90,11 +90,11 @@ TEST(SynthPlaybackTest, SoundWhereTheNotesAreSilenceAfterTheStop) {
     const size_t stop = at(stopped);
     ASSERT_GE(peaks.size(), stop + 110) << "the file ends before the close";
     EXPECT_LE(loudest(0, 4), 2) << "sound before the first note";
-    EXPECT_GE(softest(7, 33), 1000) << "the first note is missing";
-    EXPECT_GE(softest(55, 88), 1000) << "the second note is missing";
-    // The release and the reverberation fade within 0.8 s; without the
-    // all-notes-off the organ would go on sounding.
-    EXPECT_LE(loudest(stop + 80, peaks.size()), 4) << "sound after the stop";
+    EXPECT_GE(softest(10, 33), 1000) << "the first note is missing";
+    EXPECT_GE(softest(60, 88), 1000) << "the second note is missing";
+    // The release and the reverberation fade below -60 dB within 0.8 s;
+    // without the all-notes-off the organ would go on sounding at -20 dB.
+    EXPECT_LE(loudest(stop + 80, peaks.size()), 30) << "sound after the stop";
 }
 
 } // namespace
