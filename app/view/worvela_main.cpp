@@ -1,2 +1,18 @@
-// Placeholder entry until the application frame lands.
-int main() { return 0; }
+// The program's entry: one run of the application, exit code 0.
+#include <QApplication>
+
+#include "app/view/application.h"
+
+int main(int argc, char** argv) {
+    QApplication qt(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Orvela"));
+    orv::ApplicationOptions options;
+    // Qt has taken its own options out of argv by now.
+    if (argc > 1) options.commandLineFile = argv[1];
+    {
+        orv::Application application(options);
+        application.Start();
+        application.Run();
+    }
+    return 0;
+}

@@ -1,0 +1,17 @@
+// ABOUT: the program's name, version and what it is.
+#pragma once
+
+#include "app/view/centered_dialog.h"
+
+namespace orv {
+
+class AboutDialog : public CenteredDialog {
+    Q_OBJECT
+  public:
+    explicit AboutDialog(QWidget* parent);
+};
+
+// Runs the About dialog modally.
+void ShowAboutDialog(QWidget* parent);
+
+} // namespace orv

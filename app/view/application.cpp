@@ -1,0 +1,91 @@
+#include "app/view/application.h"
+
+#include <QApplication>
+
+#include "app/program_paths.h"
+#include "app/view/about_dialog.h"
+#include "editor/view/main_window.h"
+#include "editor/view/tools_window.h"
+#include "music/song_document.h"
+#include "platform/services/midi_output.h"
+
+namespace orv {
+namespace {
+
+std::string runningDirectory;
+std::function<void()> playerShutdown;
+
+DeviceNames OutputServiceDevices() {
+    DeviceNames names;
+    int count = platform::MidiOutputCount();
+    for (int n = 0; n < count; ++n)
+        names.push_back(platform::MidiOutputName(n));
+    return names;
+}
+
+void SetSongStartValues(SongDocument& song) {
+    for (int t = 0; t < TrackCount; ++t)
+        song.trackConfig[t] = TrackConfig{TrebleClef, static_cast<int16_t>(t), 0, 96, 64, 0};
+    song.trackConfig[TrackCount] = TrackConfig{};
+    song.SongTempo = 100;
+}
+
+} // namespace
+
+Application::Application(ApplicationOptions options) : options_(std::move(options)) {
+    programDirectory_ =
+        options_.programDirectory.empty() ? RunningProgramDirectory() : options_.programDirectory;
+    settingsPath_ =
+        options_.settingsPath.empty() ? SettingsFilePath(programDirectory_) : options_.settingsPath;
+    runningDirectory = programDirectory_;
+
+    SongDocument& song = TheSong();
+    SetSongStartValues(song);
+    TheSettings() = Settings{};
+    song.store.CreateStore(song.header, song.velocities);
+    song.instruments = InstrumentTable{};
+    song.controllers = ControllerTable{};
+    song.FilterFlags = 0;
+    song.lyrics = LyricsText{};
+}
+
+Application::~Application() {
+    if (MakeParentDirectories(settingsPath_))
+        WriteSettings(TheSettings(), settingsPath_, Devices());
+    TheSong().store.DestroyStore();
+    if (playerShutdown) playerShutdown();
+    if (main_) main_->DestroyChildren();
+    main_.reset();
+}
+
+void Application::Start() {
+    main_ = std::make_unique<MainWindow>(programDirectory_, DataDirectory(programDirectory_));
+    if (options_.commandLineFile.empty()) ShowAboutDialog(main_.get());
+    main_->show();
+    main_->SetUp(options_.commandLineFile);
+
+    Settings& settings = TheSettings();
+    ReadSettings(settings, settingsPath_, Devices());
+    if (ToolsWindow* tools = main_->Tools()) {
+        tools->move(settings.ToolsPositionX, settings.ToolsPositionY);
+        tools->update();
+    }
+}
+
+int Application::Run() {
+    return QApplication::exec();
+}
+
+DeviceNames Application::Devices() const {
+    return options_.deviceNames ? options_.deviceNames() : OutputServiceDevices();
+}
+
+const std::string& ProgramDirectory() {
+    return runningDirectory;
+}
+
+void SetPlayerShutdownHook(std::function<void()> hook) {
+    playerShutdown = std::move(hook);
+}
+
+} // namespace orv

@@ -1,0 +1,57 @@
+// The program itself: start values, the song document, the main window and its
+// children, the settings file; and the shut-down in the reverse order.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/settings.h"
+
+namespace orv {
+
+class MainWindow;
+
+struct ApplicationOptions {
+    std::string programDirectory; // empty: the directory of the running program
+    std::string settingsPath;     // empty: where SettingsFilePath puts it
+    std::string commandLineFile;  // the music file to open; empty: show About
+    // Names of the MIDI output devices; empty: ask the MIDI output service.
+    std::function<DeviceNames()> deviceNames;
+};
+
+class Application {
+  public:
+    // Sets the song-wide and settings start values and makes a new song.
+    explicit Application(ApplicationOptions options);
+    // Writes the settings, frees the music, shuts the player down, then
+    // destroys the windows, the last created first.
+    ~Application();
+
+    // Creates the windows, shows About when no file was named, shows the main
+    // window, opens the named file and reads the settings.
+    void Start();
+    // The message loop, until the main window closes.
+    int Run();
+
+    MainWindow* Main() const { return main_.get(); }
+    const std::string& ProgramDirectory() const { return programDirectory_; }
+    const std::string& SettingsPath() const { return settingsPath_; }
+
+  private:
+    DeviceNames Devices() const;
+
+    ApplicationOptions options_;
+    std::string programDirectory_;
+    std::string settingsPath_;
+    std::unique_ptr<MainWindow> main_;
+};
+
+// The directory the program runs from, as the running Application found it.
+const std::string& ProgramDirectory();
+
+// Runs at shut-down once the settings are written and the music freed, while
+// the windows still exist: the player stops playing and closes its device.
+void SetPlayerShutdownHook(std::function<void()> hook);
+
+} // namespace orv

@@ -1,0 +1,58 @@
+// The program's frame window: parent of the six child windows, owner of the
+// menus and keys (added beside this file) and of loading music files.
+#pragma once
+
+#include <QMainWindow>
+#include <string>
+
+namespace orv {
+
+class NotesWindow;
+class ToolsWindow;
+class PartsWindow;
+class NameWindow;
+class TapeWindow;
+class StatusWindow;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    // Loads the default song from `programDirectory` (then from the installed
+    // data directory `dataDirectory`) and creates the child windows.
+    MainWindow(const std::string& programDirectory, const std::string& dataDirectory);
+    ~MainWindow() override;
+
+    // Set-up once the window is on screen: the pointer goes into the score,
+    // the children take their places, and `commandLineFile` (if any) is loaded.
+    void SetUp(const std::string& commandLineFile);
+    // Loads a music file (".orv" is added to a name without '.'); a failure is
+    // reported to the user.
+    bool LoadFile(std::string path);
+    // Destroys the children, the last created first.
+    void DestroyChildren();
+
+    // The client area the child windows are placed in.
+    QWidget* Client() const { return client_; }
+    NotesWindow* Notes() const { return notes_; }
+    ToolsWindow* Tools() const { return tools_; }
+    PartsWindow* Parts() const { return parts_; }
+    NameWindow* Name() const { return name_; }
+    TapeWindow* Tape() const { return tape_; }
+    StatusWindow* Status() const { return status_; }
+
+  private:
+    QWidget* client_;
+    NotesWindow* notes_ = nullptr;
+    ToolsWindow* tools_ = nullptr;
+    PartsWindow* parts_ = nullptr;
+    NameWindow* name_ = nullptr;
+    TapeWindow* tape_ = nullptr;
+    StatusWindow* status_ = nullptr;
+};
+
+MainWindow* TheMainWindow();
+
+// The default song's file name, looked up in the program directory first.
+extern const char* const DefaultSongName;
+
+} // namespace orv

@@ -1,0 +1,105 @@
+#include "notation/view/status_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPaintEvent>
+
+#include "tests/support/ui_test_application.h"
+
+namespace orv {
+namespace {
+
+class PaintCounter : public QObject {
+  public:
+    int paints = 0;
+    QRect lastRegion;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            ++paints;
+            lastRegion = static_cast<QPaintEvent*>(event)->rect();
+        }
+        return false;
+    }
+};
+
+class StatusWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::TestApplication();
+        parent_.resize(640, 400);
+        status_ = new StatusWindow(&parent_);
+        parent_.show();
+        QCoreApplication::processEvents();
+        status_->installEventFilter(&counter_);
+    }
+
+    QWidget parent_;
+    StatusWindow* status_ = nullptr;
+    PaintCounter counter_;
+};
+
+TEST_F(StatusWindowTest, StartsReadyAtTheBottom) {
+    EXPECT_EQ(status_->Text(), "Ready for music...");
+    EXPECT_EQ(StatusHelpContext(), 0);
+    EXPECT_EQ(status_->geometry(), QRect(0, 372, 638, 18));
+    EXPECT_EQ(status_->objectName(), "Status");
+    EXPECT_EQ(TheStatusWindow(), status_);
+}
+
+TEST_F(StatusWindowTest, RedrawsOnlyWhenTheTextChanges) {
+    struct Step {
+        const char* text; // nullptr: none
+        int context;
+        int paints; // after this step, counted from the start
+        const char* shown;
+    } steps[] = {
+        {"Ready for music...", 2002, 0, "Ready for music..."}, // same text: context only
+        {"Ready to select track 3.", 2000, 1, "Ready to select track 3."},
+        {"Ready to select track 3.", 2001, 1, "Ready to select track 3."},
+        {"Ready to select track 4.", 2000, 2, "Ready to select track 4."},
+        {nullptr, 0, 3, ""},   // clears
+        {nullptr, 103, 3, ""}, // nothing shown: context only
+        {"Ready to select track 4.", 103, 4, "Ready to select track 4."},
+    };
+    for (const Step& s : steps) {
+        ShowStatus(s.text, s.context);
+        EXPECT_EQ(counter_.paints, s.paints) << (s.text ? s.text : "(none)");
+        EXPECT_EQ(status_->Text(), s.shown);
+        EXPECT_EQ(StatusHelpContext(), s.context);
+    }
+    // Only the text area is redrawn, never the line above it.
+    EXPECT_EQ(counter_.lastRegion, QRect(0, 1, 638, 17));
+}
+
+TEST_F(StatusWindowTest, LongTextsAreCut) {
+    std::string text(120, 'a');
+    ShowStatus(text.c_str(), 1);
+    EXPECT_EQ(status_->Text().size(), StatusWindow::TextLimit);
+}
+
+TEST_F(StatusWindowTest, PaintsLineAreaAndText) {
+    ShowStatus("MMMMMMMM", 0);
+    QImage image = status_->grab().toImage();
+    ASSERT_EQ(image.size(), QSize(638, 18));
+    const QColor gray(192, 192, 192);
+    EXPECT_EQ(image.pixelColor(100, 0), QColor(Qt::black));
+    EXPECT_EQ(image.pixelColor(400, 10), gray);
+    EXPECT_EQ(image.pixelColor(1, 10), gray); // left of the text's start
+    int ink = 0;
+    for (int y = 2; y < 18; ++y)
+        for (int x = 3; x < 80; ++x)
+            if (image.pixelColor(x, y) != gray) ++ink;
+    EXPECT_GT(ink, 0);
+}
+
+TEST(StatusWithoutWindow, IsIgnored) {
+    ASSERT_EQ(TheStatusWindow(), nullptr);
+    ShowStatus("nobody listens", 55);
+    EXPECT_EQ(StatusHelpContext(), 0);
+}
+
+} // namespace
+} // namespace orv
