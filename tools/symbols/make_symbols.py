@@ -12,6 +12,9 @@ rules rely on. Curved symbols are drawn from shapes, small ones as pixel art.
 import argparse
 import os
 import subprocess
+import sys
+
+sys.dont_write_bytecode = True  # keep the source folder clean
 
 from raster import Raster, bezier, chain
 

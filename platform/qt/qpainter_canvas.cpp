@@ -1,0 +1,184 @@
+#include "platform/qt/qpainter_canvas.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+
+#include <QFontMetrics>
+#include <QPolygon>
+
+#include "platform/qt/qimage_bitmap.h"
+
+namespace orv::platform {
+namespace {
+
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+QRect ToQRect(Rect r) {
+    return QRect(r.left, r.top, r.Width(), r.Height());
+}
+
+// Angle in degrees of a point on the ellipse seen from its centre, in the
+// ellipse's own parameter (what QPainter::drawArc takes), counter-clockwise
+// from 3 o'clock.
+double EllipseAngle(QPointF centre, double rx, double ry, Point p) {
+    double dx = (p.x - centre.x()) / std::max(rx, 0.5);
+    double dy = (centre.y() - p.y) / std::max(ry, 0.5);
+    if (dx == 0 && dy == 0) return 0;
+    return std::atan2(dy, dx) * 180.0 / std::numbers::pi;
+}
+
+} // namespace
+
+QFont CanvasQFont(CanvasFont font) {
+    QFont f(QStringLiteral("DejaVu Sans"));
+    // Unsmoothed glyphs, like the symbols: every pixel is exactly the text
+    // colour, so coloured text stays true red or gray.
+    f.setStyleHint(QFont::SansSerif, QFont::NoAntialias);
+    if (font == CanvasFont::System) {
+        f.setPixelSize(14);
+        f.setBold(true);
+    } else {
+        f.setPixelSize(11);
+    }
+    return f;
+}
+
+QPainterCanvas::QPainterCanvas(QPainter& painter)
+    : painter_(painter), systemFont_(CanvasQFont(CanvasFont::System)),
+      variableFont_(CanvasQFont(CanvasFont::Variable)) {}
+
+// Bit-exact pixels: no antialiasing (which also disables raster operations)
+// and plain source-over painting.
+void QPainterCanvas::PlainPainting() {
+    painter_.setRenderHint(QPainter::Antialiasing, false);
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void QPainterCanvas::SetPen(Colour colour, int width) {
+    pen_ = colour;
+    penWidth_ = std::max(width, 1);
+}
+
+void QPainterCanvas::Line(Point from, Point to) {
+    if (from == to) return;
+    PlainPainting();
+    if (penWidth_ == 1) {
+        ThinLine(from, to);
+        return;
+    }
+    painter_.setPen(QPen(ToQColor(pen_), penWidth_, Qt::SolidLine, Qt::FlatCap));
+    painter_.drawLine(from.x, from.y, to.x, to.y);
+}
+
+// Bresenham's line without its end point; straight lines as one fill.
+void QPainterCanvas::ThinLine(Point from, Point to) {
+    const QColor colour = ToQColor(pen_);
+    if (from.y == to.y) {
+        int left = std::min(from.x, to.x + 1), right = std::max(from.x, to.x - 1);
+        painter_.fillRect(QRect(left, from.y, right - left + 1, 1), colour);
+        return;
+    }
+    if (from.x == to.x) {
+        int top = std::min(from.y, to.y + 1), bottom = std::max(from.y, to.y - 1);
+        painter_.fillRect(QRect(from.x, top, 1, bottom - top + 1), colour);
+        return;
+    }
+    QPolygon points;
+    int dx = std::abs(to.x - from.x), sx = from.x < to.x ? 1 : -1;
+    int dy = -std::abs(to.y - from.y), sy = from.y < to.y ? 1 : -1;
+    int err = dx + dy;
+    for (int x = from.x, y = from.y; x != to.x || y != to.y;) {
+        points << QPoint(x, y);
+        int e2 = 2 * err;
+        if (e2 >= dy) {
+            err += dy;
+            x += sx;
+        }
+        if (e2 <= dx) {
+            err += dx;
+            y += sy;
+        }
+    }
+    painter_.setPen(QPen(colour, 1));
+    painter_.drawPoints(points);
+}
+
+void QPainterCanvas::Arc(Rect bounds, Point start, Point end) {
+    if (bounds.Width() < 2 || bounds.Height() < 2) return;
+    PlainPainting();
+    // Qt's aliased painting puts the point (x, y) on pixel (x, y); the ellipse
+    // runs through the outermost pixel columns and rows inside the bounds.
+    const QRectF ellipse(bounds.left + 0.5, bounds.top + 0.5, bounds.Width() - 1.0,
+                         bounds.Height() - 1.0);
+    const double rx = ellipse.width() / 2, ry = ellipse.height() / 2;
+    double from = EllipseAngle(ellipse.center(), rx, ry, start);
+    double span = EllipseAngle(ellipse.center(), rx, ry, end) - from;
+    while (span <= 0)
+        span += 360;
+    painter_.setPen(QPen(ToQColor(pen_), penWidth_ == 1 ? 0 : penWidth_));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawArc(ellipse, int(std::lround(from * 16)), int(std::lround(span * 16)));
+}
+
+void QPainterCanvas::FillRect(Rect rect, Colour colour) {
+    PlainPainting();
+    painter_.fillRect(ToQRect(rect), ToQColor(colour));
+}
+
+void QPainterCanvas::InvertRect(Rect rect) {
+    PlainPainting();
+    painter_.setCompositionMode(QPainter::RasterOp_NotDestination);
+    painter_.fillRect(ToQRect(rect), Qt::black);
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+CanvasFont QPainterCanvas::SelectFont(CanvasFont font) {
+    CanvasFont previous = font_;
+    font_ = font;
+    return previous;
+}
+
+void QPainterCanvas::Text(Point topLeft, std::string_view text) {
+    const QFont& font = font_ == CanvasFont::System ? systemFont_ : variableFont_;
+    const QString s = Latin1(text);
+    const QFontMetrics metrics(font);
+    PlainPainting();
+    if (opaque_)
+        painter_.fillRect(
+            QRect(topLeft.x, topLeft.y, metrics.horizontalAdvance(s), metrics.height()),
+            ToQColor(background_));
+    painter_.setRenderHint(QPainter::TextAntialiasing, false);
+    painter_.setFont(font);
+    painter_.setPen(ToQColor(text_));
+    painter_.drawText(QPoint(topLeft.x, topLeft.y + metrics.ascent()), s);
+}
+
+Size QPainterCanvas::TextExtent(std::string_view text) {
+    const QFontMetrics metrics(font_ == CanvasFont::System ? systemFont_ : variableFont_);
+    return {metrics.horizontalAdvance(Latin1(text)), metrics.height()};
+}
+
+void QPainterCanvas::AndBitmap(const Bitmap& bitmap, Point topLeft) {
+    if (bitmap.IsEmpty()) return;
+    PlainPainting();
+    painter_.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
+    painter_.drawImage(QPoint(topLeft.x, topLeft.y), ToQImage(bitmap, text_, background_));
+    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+}
+
+void QPainterCanvas::CopyBitmap(const Bitmap& bitmap, Point topLeft) {
+    if (bitmap.IsEmpty()) return;
+    PlainPainting();
+    painter_.drawImage(QPoint(topLeft.x, topLeft.y), ToQImage(bitmap, text_, background_));
+}
+
+void QPainterCanvas::StretchBitmap(const Bitmap& bitmap, Rect target) {
+    if (bitmap.IsEmpty() || target.Width() <= 0 || target.Height() <= 0) return;
+    PlainPainting();
+    painter_.drawImage(ToQRect(target), ToQImage(bitmap, text_, background_));
+}
+
+} // namespace orv::platform
