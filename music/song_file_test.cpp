@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -84,6 +85,10 @@ void WriteAll(const std::string& path, const Bytes& bytes) {
 
 bool Load(SongDocument& song, const Bytes& bytes) {
     return LoadSongBytes(song, bytes.data(), bytes.size());
+}
+
+size_t Find(const Bytes& f, const char* tag) {
+    return std::search(f.begin(), f.end(), tag, tag + 4) - f.begin();
 }
 
 // Everything of the song but the music, to see what a load left alone.
@@ -270,6 +275,25 @@ TEST(SongFile, TagsInsideTextsDoNotMisleadTheReader) {
     EXPECT_EQ(loaded.trackConfig[5].pan, 3);
     EXPECT_EQ(loaded.SongTempo, 140);
     EXPECT_STREQ(loaded.instruments.entry[2].name, "TEXAS TMPO");
+}
+
+// Chunk lengths are not needed to find the chunks: files whose lengths are
+// wrong are searched for the tags.
+TEST(SongFile, ChunksAreFoundWithoutTheirLengths) {
+    SongDocument song;
+    MakeDistinctRecords(song);
+    SetTrack(song, 2, {{Note(3), 22}});
+    Bytes file = SongBytes(song);
+    for (const char* tag : {"ANNO", "TCFG", "TMPO", "CTRL", "INST", "TEXT"}) {
+        size_t at = Find(file, tag);
+        ASSERT_LT(at, file.size()) << tag;
+        file[at + 4] = 0;
+        file[at + 5] = 0;
+    }
+    SongDocument loaded;
+    ASSERT_TRUE(Load(loaded, file));
+    RefreshHeader(song);
+    EXPECT_EQ(Records(loaded), Records(song));
 }
 
 // An older file: no TCFG, TMPO, CTRL or INST; controllers in an EVNT chunk,
@@ -475,10 +499,6 @@ Bytes SmallSong() {
 void SetOffset(Bytes& f, int track, int offset) {
     f[16 + 2 * track] = uint8_t(offset >> 8);
     f[17 + 2 * track] = uint8_t(offset);
-}
-
-size_t Find(const Bytes& f, const char* tag) {
-    return std::search(f.begin(), f.end(), tag, tag + 4) - f.begin();
 }
 
 TEST(SongFile, CorruptFilesFailCleanlyOrLoadCleanly) {
