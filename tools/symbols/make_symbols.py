@@ -349,8 +349,9 @@ def short_rest(height, flags, bottom_x):
         for x in (s - 4, s - 3, s - 2):
             if x >= 0:
                 rows[t + 1][x] = True
-        for x in (s - 3, s - 2, s - 1):
-            rows[t + 2][max(x, 0)] = True
+        # the arm: from under the blob up into the stem
+        for x in range(s - 3 if s >= 4 else s - 2, s):
+            rows[t + 2][x] = True
     return rows
 
 
