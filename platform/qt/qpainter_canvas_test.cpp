@@ -16,6 +16,10 @@ class GuiApplicationEnvironment : public ::testing::Environment {
     void SetUp() override {
         if (!QCoreApplication::instance()) app_ = new QGuiApplication(argc_, argv_);
     }
+    void TearDown() override {
+        delete app_;
+        app_ = nullptr;
+    }
 
   private:
     int argc_ = 1;
