@@ -1,0 +1,150 @@
+// What a repaint of the score costs: DrawPage of a dense page (all 61 columns,
+// all eight tracks, markers, lyrics) on the QPainter canvas of the score window
+// and on a canvas that draws nothing, which leaves the layout's own cost.
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "music/song_document.h"
+#include "music/song_tables.h"
+#include "notation/page_layout.h"
+#include "platform/qt/qpainter_canvas.h"
+#include "tests/support/song_builder.h"
+
+namespace orv {
+namespace {
+
+void EnsureGuiApplication() {
+    static int argc = 1;
+    static char name[] = "notation_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app =
+        QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
+    (void)app;
+}
+
+class NullCanvas : public platform::Canvas {
+  public:
+    void SetPen(platform::Colour, int) override {}
+    void Line(platform::Point, platform::Point) override {}
+    void Arc(platform::Rect, platform::Point, platform::Point) override {}
+    void FillRect(platform::Rect, platform::Colour) override {}
+    void InvertRect(platform::Rect) override {}
+    void SetTextColour(platform::Colour) override {}
+    void SetBackgroundColour(platform::Colour) override {}
+    void SetBackgroundOpaque(bool) override {}
+    platform::CanvasFont SelectFont(platform::CanvasFont font) override {
+        std::swap(font, font_);
+        return font;
+    }
+    void Text(platform::Point, std::string_view) override {}
+    platform::Size TextExtent(std::string_view text) override { return {6 * int(text.size()), 13}; }
+    void AndBitmap(const platform::Bitmap&, platform::Point) override {}
+    void CopyBitmap(const platform::Bitmap&, platform::Point) override {}
+    void StretchBitmap(const platform::Bitmap&, platform::Rect) override {}
+
+  private:
+    platform::CanvasFont font_ = platform::CanvasFont::System;
+};
+
+// The symbol pictures parsed once, then handed out per page as the program's
+// resources are.
+SymbolLoader CachedSymbols() {
+    auto cache = std::make_shared<std::map<std::string, platform::Bitmap, std::less<>>>();
+    SymbolLoader files = SymbolFileLoader(std::string(test::SourceDir()) + "/resources/symbols");
+    for (int i = 0; i < symbol::Count; ++i)
+        if (auto bitmap = files(SymbolName(i))) (*cache)[std::string(SymbolName(i))] = *bitmap;
+    if (auto tempo = files(TempoBitmapName)) (*cache)[std::string(TempoBitmapName)] = *tempo;
+    return [cache](std::string_view name) -> std::optional<platform::Bitmap> {
+        auto it = cache->find(name);
+        if (it == cache->end()) return std::nullopt;
+        return it->second;
+    };
+}
+
+// Eight tracks with a marker each, then short notes with accidentals, ledger
+// lines, dots, ties and triplets in every track, and a syllable per note.
+void BuildDenseSong(SongDocument& song) {
+    song.header.SetKey(-2);
+    SetInstrumentName(song.instruments, 1, "Violin");
+    SetControllerName(song.controllers, 1, "Sustain");
+    const uint8_t markers[8][2] = {
+        {VolumeEvent | 5, 10}, {TempoEvent, 40}, {InstrumentEvent | 1, 8}, {ControllerEvent | 1, 8},
+        {HexMarkEvent, 0x2A},  {OctaveEvent, 6}, {LocoEvent, 6},           {VolumeEvent | 2, 40}};
+    const uint8_t flags[] = {0, DotFlag, 0, TieFlag, TripletFlag, 0};
+    const uint8_t accidentals[] = {0, Sharp, 0, Flat, 0, 0, Sharp};
+    for (int t = 0; t < TrackCount; ++t) {
+        test::SetTrack(song, t, {{markers[t][0], markers[t][1]}});
+        for (int i = 0; i < 120; ++i) {
+            int value = 5 + (i + t) % 2; // sixteenths and thirty-seconds
+            uint8_t code = test::Note(value, flags[(i + t) % 6]);
+            int position = 2 + 5 * t + (i * 3 + t) % 7;
+            test::AppendEvent(song, t, code, uint8_t(position | accidentals[(i + 2 * t) % 7]));
+        }
+    }
+    std::string lyrics;
+    for (int i = 0; i < 400; ++i)
+        lyrics += i % 3 ? "la " : "lo-rem ";
+    std::strncpy(song.lyrics.text.get(), lyrics.c_str(), LyricsCapacity);
+}
+
+PageContext DenseContext() {
+    return PageContext{0, FourBarsDisplay, 164, 620, CachedSymbols()};
+}
+
+void Report(benchmark::State& state, const PageLayout& layout) {
+    state.counters["columns"] = layout.columnIndex + 1;
+}
+
+void BM_DrawDensePageQPainter(benchmark::State& state) {
+    EnsureGuiApplication();
+    auto song = std::make_unique<SongDocument>();
+    BuildDenseSong(*song);
+    auto layout = std::make_unique<PageLayout>();
+    PageContext context = DenseContext();
+    QImage page(620, 266, QImage::Format_RGB32);
+    for (auto _ : state) {
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        platform::QPainterCanvas canvas(painter);
+        benchmark::DoNotOptimize(layout->DrawPage(*song, canvas, context));
+    }
+    Report(state, *layout);
+}
+BENCHMARK(BM_DrawDensePageQPainter)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawDensePageNullCanvas(benchmark::State& state) {
+    auto song = std::make_unique<SongDocument>();
+    BuildDenseSong(*song);
+    auto layout = std::make_unique<PageLayout>();
+    PageContext context = DenseContext();
+    NullCanvas canvas;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layout->DrawPage(*song, canvas, context));
+    Report(state, *layout);
+}
+BENCHMARK(BM_DrawDensePageNullCanvas)->Unit(benchmark::kMicrosecond);
+
+// The same page when every page parses its pictures anew from their text.
+void BM_DrawDensePageParsingSymbols(benchmark::State& state) {
+    auto song = std::make_unique<SongDocument>();
+    BuildDenseSong(*song);
+    auto layout = std::make_unique<PageLayout>();
+    PageContext context = DenseContext();
+    context.symbols = SymbolFileLoader(std::string(test::SourceDir()) + "/resources/symbols");
+    NullCanvas canvas;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(layout->DrawPage(*song, canvas, context));
+    Report(state, *layout);
+}
+BENCHMARK(BM_DrawDensePageParsingSymbols)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+} // namespace orv
