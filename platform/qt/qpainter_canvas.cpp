@@ -20,14 +20,14 @@ QRect ToQRect(Rect r) {
     return QRect(r.left, r.top, r.Width(), r.Height());
 }
 
-// Angle in degrees of a point on the ellipse seen from its centre, in the
-// ellipse's own parameter (what QPainter::drawArc takes), counter-clockwise
+// The ellipse's own parameter t of the ray from its centre through p (a
+// point of the ellipse is (cx + rx cos t, cy - ry sin t)), counter-clockwise
 // from 3 o'clock.
-double EllipseAngle(QPointF centre, double rx, double ry, Point p) {
-    double dx = (p.x - centre.x()) / std::max(rx, 0.5);
-    double dy = (centre.y() - p.y) / std::max(ry, 0.5);
+double ParameterAngle(double cx, double cy, double rx, double ry, Point p) {
+    double dx = (p.x - cx) / std::max(rx, 0.5);
+    double dy = (cy - p.y) / std::max(ry, 0.5);
     if (dx == 0 && dy == 0) return 0;
-    return std::atan2(dy, dx) * 180.0 / std::numbers::pi;
+    return std::atan2(dy, dx);
 }
 
 } // namespace
@@ -109,18 +109,33 @@ void QPainterCanvas::ThinLine(Point from, Point to) {
 void QPainterCanvas::Arc(Rect bounds, Point start, Point end) {
     if (bounds.Width() < 2 || bounds.Height() < 2) return;
     PlainPainting();
-    // Qt's aliased painting puts the point (x, y) on pixel (x, y); the ellipse
-    // runs through the outermost pixel columns and rows inside the bounds.
-    const QRectF ellipse(bounds.left + 0.5, bounds.top + 0.5, bounds.Width() - 1.0,
-                         bounds.Height() - 1.0);
-    const double rx = ellipse.width() / 2, ry = ellipse.height() / 2;
-    double from = EllipseAngle(ellipse.center(), rx, ry, start);
-    double span = EllipseAngle(ellipse.center(), rx, ry, end) - from;
+    // In pixel indices, the ellipse runs through the outermost columns and
+    // rows inside the bounds.
+    const double rx = (bounds.Width() - 1) / 2.0, ry = (bounds.Height() - 1) / 2.0;
+    const double cx = bounds.left + rx, cy = bounds.top + ry;
+    const double from = ParameterAngle(cx, cy, rx, ry, start);
+    double span = ParameterAngle(cx, cy, rx, ry, end) - from;
     while (span <= 0)
-        span += 360;
-    painter_.setPen(QPen(ToQColor(pen_), penWidth_ == 1 ? 0 : penWidth_));
-    painter_.setBrush(Qt::NoBrush);
-    painter_.drawArc(ellipse, int(std::lround(from * 16)), int(std::lround(span * 16)));
+        span += 2 * std::numbers::pi;
+    if (penWidth_ > 1) {
+        constexpr double Sixteenths = 16 * 180 / std::numbers::pi;
+        painter_.setPen(QPen(ToQColor(pen_), penWidth_));
+        painter_.setBrush(Qt::NoBrush);
+        painter_.drawArc(QRectF(bounds.left + 0.5, bounds.top + 0.5, 2 * rx, 2 * ry),
+                         int(std::lround(from * Sixteenths)), int(std::lround(span * Sixteenths)));
+        return;
+    }
+    // Thin arcs are plotted along the ellipse in steps short enough to
+    // leave no gap, so their pixels are exactly predictable.
+    const int steps = int(std::ceil(span * std::max(rx, ry) * 2)) + 1;
+    QPolygon points;
+    for (int k = 0; k <= steps; ++k) {
+        double t = from + span * k / steps;
+        QPoint p(int(std::lround(cx + rx * std::cos(t))), int(std::lround(cy - ry * std::sin(t))));
+        if (points.isEmpty() || points.back() != p) points << p;
+    }
+    painter_.setPen(QPen(ToQColor(pen_), 1));
+    painter_.drawPoints(points);
 }
 
 void QPainterCanvas::FillRect(Rect rect, Colour colour) {

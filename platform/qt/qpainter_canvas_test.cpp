@@ -1,5 +1,7 @@
 #include "platform/qt/qpainter_canvas.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QImage>
 
@@ -196,12 +198,31 @@ TEST(QPainterCanvasTest, InvertTwiceRestores) {
     EXPECT_EQ(At(image, 7, 7), White);
 }
 
+// Whether the points form one 8-connected line.
+bool Connected(const std::vector<QPoint>& points) {
+    if (points.empty()) return false;
+    std::vector<QPoint> reached{points.front()}, todo{points.front()};
+    while (!todo.empty()) {
+        QPoint p = todo.back();
+        todo.pop_back();
+        for (QPoint q : points)
+            if (std::abs(q.x() - p.x()) <= 1 && std::abs(q.y() - p.y()) <= 1 &&
+                std::find(reached.begin(), reached.end(), q) == reached.end()) {
+                reached.push_back(q);
+                todo.push_back(q);
+            }
+    }
+    return reached.size() == points.size();
+}
+
 // The tie is the lower half of the ellipse in its bounds, from its left end
 // to its right end.
 TEST(QPainterCanvasTest, ArcRunsCounterClockwiseFromStartToEnd) {
     Page lower(40, 30);
     lower.canvas->Arc({5, 5, 25, 19}, {5, 12}, {24, 12});
-    QRect bounds = BoundsOf(Marked(lower.Done()));
+    std::vector<QPoint> marked = Marked(lower.Done());
+    EXPECT_TRUE(Connected(marked));
+    QRect bounds = BoundsOf(marked);
     EXPECT_EQ(bounds.left(), 5);
     EXPECT_EQ(bounds.right(), 24);
     EXPECT_GE(bounds.top(), 11);
@@ -215,7 +236,15 @@ TEST(QPainterCanvasTest, ArcRunsCounterClockwiseFromStartToEnd) {
 
     Page whole(40, 30); // start equal to end: the whole ellipse
     whole.canvas->Arc({5, 5, 25, 19}, {25, 12}, {25, 12});
-    EXPECT_EQ(BoundsOf(Marked(whole.Done())), QRect(5, 5, 20, 14));
+    marked = Marked(whole.Done());
+    EXPECT_EQ(BoundsOf(marked), QRect(5, 5, 20, 14));
+    EXPECT_TRUE(Connected(marked));
+
+    Page tie(40, 30); // a tie between two heads 24 apart: flat and unbroken
+    tie.canvas->Arc({8, 6, 31, 20}, {8, 13}, {30, 13});
+    marked = Marked(tie.Done());
+    EXPECT_TRUE(Connected(marked));
+    EXPECT_EQ(BoundsOf(marked), QRect(8, 13, 23, 7));
 }
 
 TEST(QPainterCanvasTest, TextLiesInItsExtentInTheTextColour) {
