@@ -211,8 +211,11 @@ TEST_F(DrawColumnTest, ColoursOfTracksAndBlock) {
         expected[size_t(i)] = Red;
     EXPECT_EQ(track2, expected);
     EXPECT_EQ(track0, std::vector<Colour>{Gray});
+    // Lines stay black; symbols are ANDed over them, never copied.
     for (const CanvasOp& op : canvas.OpsOfKind(CanvasOp::Kind::Line))
         EXPECT_EQ(op.penColour, platform::Black);
+    EXPECT_TRUE(canvas.OpsOfKind(CanvasOp::Kind::CopyBitmap).empty());
+    EXPECT_TRUE(canvas.OpsOfKind(CanvasOp::Kind::StretchBitmap).empty());
     EXPECT_EQ(canvas.TextColour(), platform::Black);
 }
 
