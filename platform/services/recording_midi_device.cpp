@@ -98,7 +98,10 @@ void RecordingMidiDevice::RefuseOpens(bool refuse) {
 
 void RecordingMidiDevice::Reserve(size_t messages) {
     std::lock_guard lock(mutex_);
-    messages_.reserve(messages);
+    const size_t kept = messages_.size();
+    // Touched now, so that recording meets no page faults either.
+    messages_.resize(std::max(kept, messages));
+    messages_.resize(kept);
 }
 
 void RecordingMidiDevice::Record(const uint8_t* bytes, int length) {

@@ -34,7 +34,8 @@ class RecordingMidiDevice {
     // While set, opening the device fails as if it could not play.
     void RefuseOpens(bool refuse);
 
-    // Makes room for this many messages, so that recording does not allocate.
+    // Makes room for this many messages, so that recording does not allocate
+    // or fault pages in.
     void Reserve(size_t messages);
 
     // Called by the open device.

@@ -1,5 +1,7 @@
 // The system's periodic timer: one thread per timer, sleeping with
 // clock_nanosleep to absolute CLOCK_MONOTONIC deadlines.
+#include <pthread.h>
+#include <sched.h>
 #include <sys/prctl.h>
 #include <time.h>
 
@@ -24,11 +26,21 @@ constexpr int64_t KillSliceNs = 20 * NsPerMs;
 // A timer that has fallen this far behind (a stopped process) starts afresh
 // from now instead of calling back in a burst.
 constexpr int64_t ResyncNs = 1000 * NsPerMs;
+// Low among real-time threads: above every ordinary one, below audio servers.
+constexpr int RealTimePriority = 4;
 
 int64_t Now() {
     timespec ts;
     clock_gettime(CLOCK_MONOTONIC, &ts);
     return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
+}
+
+// Real-time scheduling keeps a busy desktop from delaying the ticks by whole
+// scheduler slices. Without the right to it the thread runs as any other.
+void AskForRealTime() {
+    sched_param param{};
+    param.sched_priority = sched_get_priority_min(SCHED_FIFO) + RealTimePriority;
+    pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
 }
 
 void SleepUntil(int64_t deadline) {
@@ -54,6 +66,7 @@ class PeriodicTimer {
 
   private:
     void Run(int64_t deadline) {
+        AskForRealTime();
         prctl(PR_SET_TIMERSLACK, 1UL); // the default slack of 50 us would show in the timing
         for (;;) {
             for (int64_t now = Now(); now < deadline; now = Now()) {

@@ -48,6 +48,9 @@ void SetTimerService(TimerService* service);
 
 // The system's service: a thread per timer that sleeps to absolute deadlines
 // on the monotonic clock, so late wake-ups never add up. Limits 1 to 65535.
+// The thread asks for real-time (FIFO) scheduling at a low priority and runs
+// without it when the process has no right to it; its callbacks must
+// therefore be short and never wait long.
 TimerService& SystemTimerService();
 
 } // namespace orv::platform
