@@ -30,6 +30,7 @@ bool Bitmap::Ink(int x, int y) const {
 
 void Bitmap::SetInk(int x, int y, bool ink) {
     if (!Contains(x, y)) return;
+    cache_.reset();
     if (IsMono())
         ink_[IndexOf(x, y)] = ink ? 1 : 0;
     else
@@ -44,6 +45,7 @@ Colour Bitmap::Pixel(int x, int y) const {
 
 void Bitmap::SetPixel(int x, int y, Colour colour) {
     if (!Contains(x, y)) return;
+    cache_.reset();
     if (IsMono())
         ink_[IndexOf(x, y)] = colour == Black ? 1 : 0;
     else

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,15 @@ class Bitmap {
     const std::string& Name() const { return name_; }
     void SetName(std::string name) { name_ = std::move(name); }
 
+    // A drawing library may keep its converted form of the picture here, so a
+    // symbol drawn hundreds of times a page is converted once. Copies share it;
+    // changing a pixel drops it. User-interface thread only.
+    struct RenderCache {
+        virtual ~RenderCache() = default;
+    };
+    RenderCache* Cache() const { return cache_.get(); }
+    void SetCache(std::shared_ptr<RenderCache> cache) const { cache_ = std::move(cache); }
+
   private:
     size_t IndexOf(int x, int y) const { return size_t(y) * size_t(width_) + size_t(x); }
 
@@ -62,6 +72,7 @@ class Bitmap {
     std::vector<uint8_t> ink_;    // Mono: 1 = ink
     std::vector<Colour> colours_; // Rgb
     std::string name_;
+    mutable std::shared_ptr<RenderCache> cache_;
 };
 
 } // namespace orv::platform

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 #include <numbers>
+#include <vector>
 
 #include <QFontMetrics>
 #include <QPolygon>
@@ -28,6 +30,33 @@ double ParameterAngle(double cx, double cy, double rx, double ry, Point p) {
     double dy = (cy - p.y) / std::max(ry, 0.5);
     if (dx == 0 && dy == 0) return 0;
     return std::atan2(dy, dx);
+}
+
+// The converted images of one bitmap, a few ink and paper colours at a time
+// (black, the selection red and the gray of other tracks).
+struct QImageCache : Bitmap::RenderCache {
+    struct Entry {
+        Colour ink;
+        Colour paper;
+        QImage image;
+    };
+    std::vector<Entry> entries;
+};
+
+QImage CachedImage(const Bitmap& bitmap, Colour ink, Colour paper) {
+    if (!bitmap.IsMono()) ink = paper = Black; // colour pictures keep their own colours
+    auto* cache = dynamic_cast<QImageCache*>(bitmap.Cache());
+    if (!cache) {
+        auto fresh = std::make_shared<QImageCache>();
+        cache = fresh.get();
+        bitmap.SetCache(std::move(fresh));
+    }
+    for (const auto& entry : cache->entries) {
+        if (entry.ink == ink && entry.paper == paper) return entry.image;
+    }
+    if (cache->entries.size() >= 4) cache->entries.erase(cache->entries.begin());
+    cache->entries.push_back({ink, paper, ToQImage(bitmap, ink, paper)});
+    return cache->entries.back().image;
 }
 
 } // namespace
@@ -180,20 +209,20 @@ void QPainterCanvas::AndBitmap(const Bitmap& bitmap, Point topLeft) {
     if (bitmap.IsEmpty()) return;
     PlainPainting();
     painter_.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
-    painter_.drawImage(QPoint(topLeft.x, topLeft.y), ToQImage(bitmap, text_, background_));
+    painter_.drawImage(QPoint(topLeft.x, topLeft.y), CachedImage(bitmap, text_, background_));
     painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void QPainterCanvas::CopyBitmap(const Bitmap& bitmap, Point topLeft) {
     if (bitmap.IsEmpty()) return;
     PlainPainting();
-    painter_.drawImage(QPoint(topLeft.x, topLeft.y), ToQImage(bitmap, text_, background_));
+    painter_.drawImage(QPoint(topLeft.x, topLeft.y), CachedImage(bitmap, text_, background_));
 }
 
 void QPainterCanvas::StretchBitmap(const Bitmap& bitmap, Rect target) {
     if (bitmap.IsEmpty() || target.Width() <= 0 || target.Height() <= 0) return;
     PlainPainting();
-    painter_.drawImage(ToQRect(target), ToQImage(bitmap, text_, background_));
+    painter_.drawImage(ToQRect(target), CachedImage(bitmap, text_, background_));
 }
 
 } // namespace orv::platform

@@ -295,3 +295,27 @@ TEST(QImageBitmapTest, RoundTrip) {
 
 } // namespace
 } // namespace orv::platform
+
+namespace orv::platform {
+namespace {
+
+// The canvas keeps converted pictures with the bitmap: a second colour and a
+// changed pixel must both show, not the copy converted first.
+TEST(QPainterCanvasTest, ConvertedPicturesFollowColourAndPixelChanges) {
+    Page page;
+    Bitmap cross = Cross();
+    page.canvas->AndBitmap(cross, {0, 0});
+    page.canvas->SetTextColour(Red);
+    page.canvas->AndBitmap(cross, {10, 0});
+    cross.SetInk(0, 0, true);
+    page.canvas->AndBitmap(cross, {20, 0});
+    QImage& image = page.Done();
+
+    EXPECT_EQ(At(image, 1, 1), Black);
+    EXPECT_EQ(At(image, 11, 1), Red);
+    EXPECT_EQ(At(image, 10, 0), White);
+    EXPECT_EQ(At(image, 20, 0), Red);
+}
+
+} // namespace
+} // namespace orv::platform
