@@ -27,13 +27,13 @@ bool TimerPlayer::Start(platform::MidiHandle device, uint16_t resolution, const 
     state_.Next = 0;
 
     platform::TimerService& service = platform::CurrentTimerService();
-    service_ = &service;
     if (!BeginPeriod(service)) return false;
     state_.TimerId = service.StartPeriodic(state_.Period, state_.Period, OnTick, this);
     if (state_.TimerId == 0) {
         service.EndPeriod(state_.Period);
         return false;
     }
+    service_ = &service;
     return true;
 }
 
@@ -57,7 +57,7 @@ uint16_t TimerPlayer::Stop() {
     if (state_.TimerId != 0) service.Kill(state_.TimerId); // waits for a tick in progress
     state_.TimerId = 0;
     service.EndPeriod(state_.Period);
-    service_ = nullptr; // a later stop ends the period on the service then in use
+    service_ = nullptr;
     if (state_.Device != 0) {
         for (uint32_t channel = 0; channel < 16; ++channel) {
             const uint32_t message = (0xB0 + channel) | uint32_t(AllNotesOff) << 8;

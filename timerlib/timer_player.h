@@ -33,7 +33,8 @@ class TimerPlayer {
     bool BeginPeriod(platform::TimerService& service);
 
     TimerState state_;
-    // The service the timer was started on, so that the stop ends it there.
+    // The service the running timer was started on, so that the stop ends it
+    // there; other stops go to the service in use.
     platform::TimerService* service_ = nullptr;
 };
 

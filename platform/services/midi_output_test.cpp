@@ -146,6 +146,18 @@ TEST_F(SynthOutputTest, MapperOpensTheSynthesizerIntoTheWavFile) {
     EXPECT_GE(std::filesystem::file_size(wav_), 44u);
 }
 
+TEST_F(SynthOutputTest, SoundOutputOpensOrIsRefusedQuietly) {
+    unsetenv(SynthWavVariable);
+    testing::internal::CaptureStderr();
+    MidiHandle handle = 0;
+    const MidiResult result = MidiOutputOpen(0, handle);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    if (result == MidiResult::Ok)
+        EXPECT_EQ(MidiOutputClose(handle), MidiResult::Ok);
+    else
+        EXPECT_EQ(result, MidiResult::DeviceUnavailable) << "no sound server and no ALSA output";
+}
+
 TEST_F(SynthOutputTest, WavFileThatCannotBeWrittenRefusesTheOpen) {
     setenv(SynthWavVariable, "/nonexistent-directory/out.wav", 1);
     MidiHandle handle = 0;

@@ -77,7 +77,7 @@ class PeriodicTimer {
             callback_(context_);
             deadline += periodNs_;
             const int64_t now = Now();
-            if (now - deadline > ResyncNs) deadline = now;
+            if (now - deadline > ResyncNs) deadline = now + periodNs_;
         }
     }
 
