@@ -2,8 +2,10 @@
 #include <QApplication>
 
 #include "app/view/application.h"
+#include "app/view/render_command.h"
 
 int main(int argc, char** argv) {
+    if (orv::IsRenderCommand(argc, argv)) return orv::RenderCommandMain(argc, argv);
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvela"));
     orv::ApplicationOptions options;

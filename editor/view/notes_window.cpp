@@ -1,6 +1,12 @@
 #include "editor/view/notes_window.h"
 
+#include <QPainter>
 #include <QScrollBar>
+
+#include "editor/view/score_image.h"
+#include "music/song_document.h"
+#include "notation/page_layout.h"
+#include "notation/view/parts_window.h"
 
 namespace orv {
 namespace {
@@ -12,6 +18,8 @@ NotesWindow::NotesWindow(QWidget* parent)
     setObjectName(QStringLiteral("Notes"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
+    // The page covers the whole client area: nothing needs erasing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     instance = this;
 }
 
@@ -21,11 +29,25 @@ NotesWindow::~NotesWindow() {
 
 void NotesWindow::SetUp(const QSize& client) {
     setGeometry(10, 40, client.width() - 20, client.height() - 140);
-    int bar = scrollBar_->sizeHint().height();
-    scrollBar_->setGeometry(lineWidth(), height() - lineWidth() - bar, width() - 2 * lineWidth(),
-                            bar);
     QSignalBlocker quiet(scrollBar_);
     scrollBar_->setRange(1, 500);
+}
+
+void NotesWindow::resizeEvent(QResizeEvent* event) {
+    QFrame::resizeEvent(event);
+    const int border = lineWidth();
+    const int bar = scrollBar_->sizeHint().height();
+    scrollBar_->setGeometry(border, height() - border - bar, width() - 2 * border, bar);
+}
+
+QRect NotesWindow::ClientRect() const {
+    const int border = lineWidth();
+    return QRect(border, border, width() - 2 * border,
+                 height() - 2 * border - scrollBar_->sizeHint().height());
+}
+
+PageLayout& NotesWindow::Layout() const {
+    return ThePageLayout();
 }
 
 bool NotesWindow::ShowBar(int n) {
@@ -42,6 +64,18 @@ void NotesWindow::SetBarRange(int n) {
     QSignalBlocker quiet(scrollBar_);
     scrollBar_->setRange(1, n);
     scrollBar_->setValue(firstBar_);
+}
+
+void NotesWindow::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    const QRect client = ClientRect();
+    ScoreImage page = DrawScoreImage(
+        TheSong(), Layout(), ScorePageContext(client.width(), SelectedTrack()), client.size());
+    if (page.image.isNull()) return;
+    lastBarMark_ = static_cast<int16_t>(page.barMark);
+    lastPicture_ = std::move(page.image);
+    QPainter painter(this);
+    painter.drawImage(client.topLeft(), lastPicture_);
 }
 
 NotesWindow* TheNotesWindow() {

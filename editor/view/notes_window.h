@@ -1,11 +1,17 @@
-// "Notes": the score window below the Parts, Name and Tape windows.
+// "Notes": the score window below the Parts, Name and Tape windows. Every
+// paint lays the page out anew and draws it off screen, so the page kept in
+// the layout is always the one on screen, for the mouse's hit tests.
 #pragma once
 
 #include <QFrame>
+#include <QImage>
+#include <cstdint>
 
 class QScrollBar;
 
 namespace orv {
+
+class PageLayout;
 
 class NotesWindow : public QFrame {
     Q_OBJECT
@@ -21,10 +27,27 @@ class NotesWindow : public QFrame {
     // The scroll bar reaches bars 1..n; the thumb stays at FirstBar.
     void SetBarRange(int n);
     int FirstBar() const { return firstBar_; }
+    // What DrawPage returned at the last paint: paging goes from it.
+    int LastBarMark() const { return lastBarMark_; }
+
+    // The score's drawing area in window coordinates: inside the border and
+    // above the scroll bar. Score coordinates are relative to its top left.
+    QRect ClientRect() const;
+    // The page drawn last, for the hit tests of mouse editing.
+    PageLayout& Layout() const;
+    QScrollBar* ScrollBar() const { return scrollBar_; }
+    // The picture the last paint transferred to the window.
+    const QImage& LastPicture() const { return lastPicture_; }
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
   private:
     QScrollBar* scrollBar_;
     int firstBar_ = 0;
+    int16_t lastBarMark_ = 0;
+    QImage lastPicture_;
 };
 
 NotesWindow* TheNotesWindow();

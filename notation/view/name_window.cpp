@@ -1,17 +1,38 @@
 #include "notation/view/name_window.h"
 
 #include <QFontMetrics>
+#include <QMouseEvent>
 #include <QPainter>
+
+#include "notation/view/status_window.h"
 
 namespace orv {
 namespace {
+
 NameWindow* instance = nullptr;
+
+constexpr int WindowHeight = 30;
+const QColor LightGray(192, 192, 192);
+
 } // namespace
+
+QString ShownFileName(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    std::string base = path.substr(slash == std::string::npos ? 0 : slash + 1);
+    base = base.substr(0, base.find('.'));
+    if (!base.empty() && base[0] == '*') return QStringLiteral("(untitled)");
+    if (!base.empty() && base[0] >= 'a' && base[0] <= 'z') base[0] = char(base[0] - 'a' + 'A');
+    return QString::fromLocal8Bit(base.c_str());
+}
 
 NameWindow::NameWindow(QWidget* parent) : QWidget(parent), fileName_("*.orv") {
     setObjectName(QStringLiteral("Name"));
+    const QFontMetrics metrics(font());
     // Wide enough for eight of the widest letter.
-    setGeometry(10, 5, QFontMetrics(font()).horizontalAdvance(QStringLiteral("mmmmmmmm")), 30);
+    setGeometry(10, 5, metrics.horizontalAdvance(QStringLiteral("mmmmmmmm")), WindowHeight);
+    textY_ = (WindowHeight - metrics.height()) / 2 - 1;
+    setCursor(Qt::ArrowCursor);
+    setMouseTracking(true);
     instance = this;
 }
 
@@ -24,10 +45,58 @@ void NameWindow::ShowFileName(const std::string& name) {
     update();
 }
 
+QImage NameWindow::Picture() const {
+    const int w = width();
+    QImage image(size(), QImage::Format_RGB32);
+    if (image.isNull()) return image;
+    image.fill(palette().color(QPalette::Window));
+    QPainter painter(&image);
+
+    // Frame: a gray line two units wide along (1, 1) - (W - 1, 29).
+    painter.setPen(QPen(LightGray, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.drawPolyline(
+        QPolygon({QPoint(1, 1), QPoint(w - 1, 1), QPoint(w - 1, 29), QPoint(1, 29), QPoint(1, 1)}));
+    // Panel: light gray inside a white outline, (2, 2) up to (W - 2, 28) exclusive.
+    painter.setPen(QPen(Qt::white, 1));
+    painter.setBrush(LightGray);
+    painter.drawRect(QRect(QPoint(2, 2), QPoint(w - 3, 27)));
+
+    // A base name wider than the panel is cut with an ellipsis, not overflowed.
+    const QFontMetrics metrics(font());
+    const QString text = metrics.elidedText(ShownFileName(fileName_), Qt::ElideRight, w - 8);
+    const int textWidth = metrics.horizontalAdvance(text);
+    const QRect textRect((w - textWidth) / 2 - 1, textY_, textWidth, metrics.height());
+    painter.fillRect(textRect, LightGray);
+    painter.setFont(font());
+    painter.setPen(Qt::black);
+    painter.drawText(textRect.left(), textY_ + metrics.ascent(), text);
+
+    if (pressed_) {
+        painter.setCompositionMode(QPainter::RasterOp_NotDestination);
+        painter.fillRect(QRect(3, 3, w - 6, WindowHeight - 6), Qt::black);
+    }
+    return image;
+}
+
 void NameWindow::paintEvent(QPaintEvent*) {
+    QImage picture = Picture();
+    if (picture.isNull()) return;
     QPainter painter(this);
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QString::fromLocal8Bit(fileName_.c_str()));
+    painter.drawImage(0, 0, picture);
+}
+
+void NameWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    pressed_ = true;
+    repaint();
+    if (open_) open_();
+    pressed_ = false;
+    repaint();
+}
+
+void NameWindow::mouseMoveEvent(QMouseEvent*) {
+    setCursor(Qt::ArrowCursor);
+    ShowStatus("Click here to load new file", HelpContext);
 }
 
 NameWindow* TheNameWindow() {

@@ -1,13 +1,42 @@
 #include "notation/view/parts_window.h"
 
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "editor/view/main_window.h"
+#include "editor/view/notes_window.h"
+#include "notation/symbol_set.h"
+#include "notation/view/status_window.h"
+#include "platform/qt/qimage_bitmap.h"
+#include "platform/qt/qpainter_canvas.h"
+#include "platform/qt/resource_images.h"
+
 namespace orv {
 namespace {
+
 PartsWindow* instance = nullptr;
+
+constexpr int TrackBoxes = 8;
+constexpr int SquareInset = 3;
+constexpr int SquareSize = 24;
+
+platform::Rect SquareOf(int track) {
+    int left = PartsWindow::BoxPitch * track + SquareInset;
+    return {left, SquareInset, left + SquareSize, SquareInset + SquareSize};
+}
+
+void RepaintScore() {
+    if (NotesWindow* notes = TheNotesWindow()) notes->ShowBar(-1);
+}
+
 } // namespace
 
 PartsWindow::PartsWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Parts"));
     setGeometry(354, 5, 272, 30);
+    setCursor(Qt::ArrowCursor);
+    setMouseTracking(true);
     instance = this;
 }
 
@@ -15,8 +44,72 @@ PartsWindow::~PartsWindow() {
     if (instance == this) instance = nullptr;
 }
 
+void PartsWindow::SelectTrack(int n) {
+    if (n < -1 || n >= TrackBoxes) {
+        QWidget* owner = TheMainWindow() ? static_cast<QWidget*>(TheMainWindow()) : window();
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error"),
+                        QStringLiteral("Invalid Track number!"), QMessageBox::Ok, owner);
+        box.exec();
+    } else {
+        selectedTrack_ = static_cast<int16_t>(n == selectedTrack_ ? -1 : n);
+        update();
+    }
+    RepaintScore();
+}
+
+QImage PartsWindow::Picture() const {
+    QImage image(size(), QImage::Format_RGB32);
+    if (image.isNull()) return image;
+    image.fill(palette().color(QPalette::Window));
+    QPainter painter(&image);
+    platform::QPainterCanvas canvas(painter);
+
+    // The box picture is ANDed onto white paper, so its own white stays white
+    // while the gaps between boxes keep the window's background.
+    if (auto box = platform::LoadSymbolImage(PartBoxName)) {
+        canvas.SelectFont(platform::CanvasFont::System);
+        for (int i = 0; i < TrackBoxes; ++i) {
+            const int left = BoxPitch * i;
+            canvas.FillRect({left, 0, left + BoxSize, BoxSize}, platform::White);
+            canvas.AndBitmap(*box, {left, 0});
+            const char digit[] = {char('1' + i), 0};
+            canvas.Text({left + 11, 7}, digit);
+        }
+    }
+    if (selectedTrack_ != -1) canvas.InvertRect(SquareOf(selectedTrack_));
+    return image;
+}
+
+void PartsWindow::paintEvent(QPaintEvent*) {
+    QImage picture = Picture();
+    if (picture.isNull()) return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture);
+}
+
+void PartsWindow::mousePressEvent(QMouseEvent* event) {
+    const int track = event->position().toPoint().x() / BoxPitch;
+    if (event->button() == Qt::LeftButton) {
+        SelectTrack(track);
+    } else if (event->button() == Qt::RightButton) {
+        if (!IsPlaying() && trackSetup_) trackSetup_(track);
+    }
+}
+
+void PartsWindow::mouseMoveEvent(QMouseEvent* event) {
+    setCursor(Qt::ArrowCursor);
+    QString text = QStringLiteral("Ready to select track %1.")
+                       .arg(event->position().toPoint().x() / BoxPitch + 1);
+    if (!IsPlaying()) text += QStringLiteral(" (Click right mouse button to modify track setup)");
+    ShowStatus(text.toLatin1().constData(), HelpContext);
+}
+
 PartsWindow* ThePartsWindow() {
     return instance;
+}
+
+int SelectedTrack() {
+    return instance ? instance->SelectedTrack() : 0;
 }
 
 } // namespace orv

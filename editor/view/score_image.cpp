@@ -1,0 +1,40 @@
+#include "editor/view/score_image.h"
+
+#include <QPainter>
+
+#include "app/settings.h"
+#include "music/song_document.h"
+#include "platform/qt/qpainter_canvas.h"
+#include "platform/qt/resource_images.h"
+
+namespace orv {
+
+PageContext ScorePageContext(int width, int selectedTrack) {
+    const Settings& settings = TheSettings();
+    PageContext context;
+    context.selectedTrack = selectedTrack;
+    context.displayType = settings.DisplayType;
+    context.noteGrayShade = settings.NoteGrayShade;
+    context.windowWidth = width;
+    context.symbols = platform::LoadSymbolImage;
+    return context;
+}
+
+ScoreImage DrawScoreImage(SongDocument& song, PageLayout& layout, const PageContext& context,
+                          QSize size) {
+    ScoreImage result;
+    if (size.isEmpty()) return result;
+    // RGB32: the symbols' AND and the inversions are raster operations.
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull()) return result;
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        platform::QPainterCanvas canvas(painter);
+        result.barMark = layout.DrawPage(song, canvas, context);
+    }
+    result.image = std::move(image);
+    return result;
+}
+
+} // namespace orv
