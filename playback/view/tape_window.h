@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include "playback/view/notification_target.h"
+
 namespace orv {
 
 class TapeWindow : public QWidget {
@@ -10,6 +12,15 @@ class TapeWindow : public QWidget {
   public:
     explicit TapeWindow(QWidget* parent);
     ~TapeWindow() override;
+
+    // Where the timer library posts BarReached and ListEnded of the song.
+    platform::WindowHandle NotificationHandle() { return notifications_.Handle(); }
+
+  protected:
+    void customEvent(QEvent* event) override;
+
+  private:
+    NotificationTarget notifications_{this};
 };
 
 TapeWindow* TheTapeWindow();
