@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -141,15 +142,23 @@ class TempFile {
     std::filesystem::path path_;
 };
 
+// Sets an environment variable for a scope and puts back what was there.
 class ScopedEnv {
   public:
     ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
         setenv(name, value.c_str(), 1);
     }
-    ~ScopedEnv() { unsetenv(name_); }
+    ~ScopedEnv() {
+        if (old_)
+            setenv(name_, old_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
 
   private:
     const char* name_;
+    std::optional<std::string> old_;
 };
 
 class PlayerTest : public testing::Test {
