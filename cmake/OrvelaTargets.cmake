@@ -23,8 +23,15 @@ function(orv_tests name dir)
     endif()
     add_executable(${name} ${found})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} orv_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORV_SOURCE_DIR=${PROJECT_SOURCE_DIR}" LABELS "${ARG_LABELS}")
+    orv_discover_tests(${name} "${ARG_LABELS}")
+endfunction()
+
+# Registers a GoogleTest program's tests with CTest under one label. The
+# discovery script flattens list values, so each property holds one value;
+# tests find the source tree through a compile definition instead.
+function(orv_discover_tests target label)
+    gtest_discover_tests(${target} DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" LABELS "${label}")
 endfunction()
 
 # orv_benchmarks(<name> <dir> LIBS ...): one Google Benchmark program per folder.

@@ -28,7 +28,6 @@ class PaintCounter : public QObject {
 class StatusWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        test::TestApplication();
         parent_.resize(640, 400);
         status_ = new StatusWindow(&parent_);
         parent_.show();
@@ -36,6 +35,7 @@ class StatusWindowTest : public ::testing::Test {
         status_->installEventFilter(&counter_);
     }
 
+    QApplication& app_ = test::TestApplication(); // before any widget member
     QWidget parent_;
     StatusWindow* status_ = nullptr;
     PaintCounter counter_;
