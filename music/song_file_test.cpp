@@ -109,7 +109,7 @@ std::string Records(const SongDocument& song) {
 
 void SetName(char (&name)[NameSize], const char* text) {
     std::memset(name, 0, NameSize);
-    std::strncpy(name, text, NameSize - 1);
+    std::memcpy(name, text, std::min(std::strlen(text), size_t(NameSize - 1)));
 }
 
 // A song whose every record differs from what a load of a new song gives.
