@@ -6,6 +6,7 @@
 #include <iostream>
 #include <memory>
 
+#include "app/settings.h"
 #include "editor/view/score_image.h"
 #include "music/song_document.h"
 #include "music/song_file.h"
@@ -128,6 +129,7 @@ int RunRenderCommand(const std::vector<std::string>& args, std::ostream& err) {
     }
     PageContext context = ScorePageContext(options.size.width(), 0);
     context.displayType = options.displayType;
+    context.noteGrayShade = Settings{}.NoteGrayShade;
     auto layout = std::make_unique<PageLayout>();
     ScoreImage page = DrawScoreImage(*song, *layout, context, options.size);
     if (page.image.isNull() ||
