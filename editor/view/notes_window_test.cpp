@@ -4,14 +4,19 @@
 
 #include <QPainter>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include "app/settings.h"
+#include "app/view/application.h"
+#include "editor/view/main_window.h"
 #include "music/song_document.h"
 #include "music/track_walker.h"
 #include "notation/page_layout.h"
 #include "notation/view/parts_window.h"
 #include "platform/qt/qpainter_canvas.h"
 #include "platform/qt/resource_images.h"
+#include "tests/support/fake_pointer.h"
+#include "tests/support/song_builder.h"
 #include "tests/support/ui_test_application.h"
 #include "tests/support/window_songs.h"
 
@@ -161,6 +166,34 @@ TEST_F(NotesWindowTest, ShowBarMovesTheThumbAndRepaintsSetBarRangeKeepsIt) {
     notes_->SetBarRange(3); // the thumb cannot go past the range's end
     EXPECT_EQ(bar->value(), 3);
     EXPECT_EQ(notes_->FirstBar(), 5);
+}
+
+TEST(NotesWindowInTheProgram, ShowsTheSongNamedOnTheCommandLine) {
+    test::TestApplication();
+    test::FakePointer pointer;
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ApplicationOptions options;
+    options.programDirectory = dir.path().toStdString();
+    options.settingsPath = dir.filePath("worvela.ini").toStdString();
+    options.commandLineFile = std::string(test::SourceDir()) + "/examples/melody.orv";
+    options.deviceNames = [] { return DeviceNames{}; };
+    Application application(options);
+    application.Start();
+    QCoreApplication::processEvents();
+
+    NotesWindow* notes = application.Main()->Notes();
+    ASSERT_NE(notes, nullptr);
+    ASSERT_TRUE(notes->isVisible());
+    const Reference page = DrawReference(notes->ClientRect().size(), SelectedTrack());
+    EXPECT_EQ(notes->LastPicture(), page.image);
+    EXPECT_GE(notes->LastBarMark(), 3); // at least one bar line: the music is there
+    // The melody's notes were laid out on the page on screen.
+    int notesOnPage = 0;
+    for (const PageColumn& column : notes->Layout().columns)
+        if (column.eventIndex[0] != -1 && column.box[0].x1 > 0 && column.box[0].kind < 8)
+            ++notesOnPage;
+    EXPECT_GE(notesOnPage, 8);
 }
 
 } // namespace
