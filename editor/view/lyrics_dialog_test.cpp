@@ -22,6 +22,8 @@ using test::Note;
 // Bar 1 holds seven lyric-bearing notes (and a rest and a tied note, which
 // take none), so bar 2 begins at syllable 7.
 void MakeSevenSyllableBar(SongDocument& song) {
+    // A program run in an earlier test may have freed the store at its exit.
+    if (!song.store.HasBuffer()) song.store.CreateStore(song.header, song.velocities);
     song.header.SetNewSong();
     song.header.SetTime(4, 4);
     song.store.ResetStore();

@@ -17,6 +17,8 @@ constexpr int WindowSongBars = 8;
 // first bar after a tempo marker; track 2 half notes in the bass; one
 // syllable per quarter note. The walk stands at bar 0.
 inline void MakeWindowSong(SongDocument& song) {
+    // A program run in an earlier test may have freed the store at its exit.
+    if (!song.store.HasBuffer()) song.store.CreateStore(song.header, song.velocities);
     song.header.SetNewSong();
     song.header.SetTime(4, 4);
     song.header.SetKey(0);
