@@ -26,10 +26,10 @@ LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp:print_suppressions=0 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     ctest --test-dir build/asan --output-on-failure -j "$jobs"
 
-step "ThreadSanitizer (timer tests)"
+step "ThreadSanitizer (timer library, services and player tests)"
 cmake -S . -B build/tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=thread \
     -DORV_WITH_GUI=OFF -DORV_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build build/tsan -j "$jobs" --target timerlib_tests platform_services_tests
+cmake --build build/tsan -j "$jobs" --target timerlib_tests platform_services_tests playback_tests
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir build/tsan --output-on-failure -L timer -j "$jobs"
 
