@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <QCoreApplication>
 #include <QObject>
 #include <QThread>
@@ -61,9 +63,10 @@ TEST_F(NotificationTargetTest, PostsFromAnotherThreadArriveInOrderOnTheUiThread)
 TEST_F(NotificationTargetTest, PostsToATargetThatIsGoneAreDropped) {
     Receiver receiver;
     NotificationTarget other(&receiver); // keeps the posting registered
-    auto gone = std::make_unique<NotificationTarget>(&receiver);
+    std::optional<NotificationTarget> gone(std::in_place, &receiver);
     const platform::WindowHandle handle = gone->Handle();
-    gone.reset();
+    gone.reset(); // destroyed; its storage stays, so the handle names no live target
+
     EXPECT_TRUE(platform::PostNotification(other.Handle(), platform::UserMessage, 7, 0));
     platform::PostNotification(handle, platform::UserMessage + 1, 0, 0);
     QCoreApplication::sendPostedEvents(&receiver);
