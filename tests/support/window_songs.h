@@ -31,7 +31,8 @@ inline void MakeWindowSong(SongDocument& song) {
     for (int bar = 0; bar < WindowSongBars; ++bar) {
         for (int q = 0; q < 4; ++q) {
             AppendEvent(song, 0, Note(Quarter), uint8_t(14 + (bar + q) % 6));
-            lyrics += (lyrics.empty() ? "" : " ") + std::string(1, char('a' + (bar * 4 + q) % 26));
+            if (!lyrics.empty()) lyrics += ' ';
+            lyrics += char('a' + (bar * 4 + q) % 26);
         }
         AppendEvent(song, 1, Note(Half), 26);
         AppendEvent(song, 1, Note(Half), 28);
