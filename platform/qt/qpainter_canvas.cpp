@@ -77,7 +77,8 @@ QFont CanvasQFont(CanvasFont font) {
 
 QPainterCanvas::QPainterCanvas(QPainter& painter)
     : painter_(painter), systemFont_(CanvasQFont(CanvasFont::System)),
-      variableFont_(CanvasQFont(CanvasFont::Variable)) {}
+      variableFont_(CanvasQFont(CanvasFont::Variable)), systemMetrics_(systemFont_),
+      variableMetrics_(variableFont_) {}
 
 // Bit-exact pixels: no antialiasing (which also disables raster operations)
 // and plain source-over painting.
@@ -188,7 +189,7 @@ CanvasFont QPainterCanvas::SelectFont(CanvasFont font) {
 void QPainterCanvas::Text(Point topLeft, std::string_view text) {
     const QFont& font = font_ == CanvasFont::System ? systemFont_ : variableFont_;
     const QString s = Latin1(text);
-    const QFontMetrics metrics(font);
+    const QFontMetrics& metrics = font_ == CanvasFont::System ? systemMetrics_ : variableMetrics_;
     PlainPainting();
     if (opaque_)
         painter_.fillRect(
@@ -201,7 +202,7 @@ void QPainterCanvas::Text(Point topLeft, std::string_view text) {
 }
 
 Size QPainterCanvas::TextExtent(std::string_view text) {
-    const QFontMetrics metrics(font_ == CanvasFont::System ? systemFont_ : variableFont_);
+    const QFontMetrics& metrics = font_ == CanvasFont::System ? systemMetrics_ : variableMetrics_;
     return {metrics.horizontalAdvance(Latin1(text)), metrics.height()};
 }
 

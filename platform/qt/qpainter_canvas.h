@@ -5,6 +5,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include "platform/canvas.h"
@@ -48,6 +49,9 @@ class QPainterCanvas : public Canvas {
     CanvasFont font_ = CanvasFont::System;
     QFont systemFont_;
     QFont variableFont_;
+    // Made once: a page measures and draws a few hundred texts.
+    QFontMetrics systemMetrics_;
+    QFontMetrics variableMetrics_;
 };
 
 } // namespace orv::platform
