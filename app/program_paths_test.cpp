@@ -7,32 +7,13 @@
 #include <filesystem>
 #include <optional>
 
+#include "tests/support/scoped_env.h"
+
 namespace orv {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets an environment variable for one scope and puts the old value back.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = getenv(name)) old_ = old;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
+using test::ScopedEnv;
 
 TEST(ProgramPaths, DirectoryIsCutAtTheLastSlash) {
     EXPECT_EQ(DirectoryOf("/usr/local/bin/worvela"), "/usr/local/bin");

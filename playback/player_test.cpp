@@ -24,7 +24,9 @@
 #include "platform/services/recording_midi_device.h"
 #include "platform/services/synth_midi_port.h"
 #include "platform/services/timer_service.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/song_builder.h"
+#include "tests/support/wav_peaks.h"
 #include "timerlib/fake_timer_service.h"
 #include "timerlib/notification_log.h"
 #include "timerlib/ritmel.h"
@@ -140,25 +142,6 @@ class TempFile {
 
   private:
     std::filesystem::path path_;
-};
-
-// Sets an environment variable for a scope and puts back what was there.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const std::string& value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (old_)
-            setenv(name_, old_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
 };
 
 class PlayerTest : public testing::Test {
@@ -503,26 +486,6 @@ TEST_F(PlayerPlaybackTest, TheSongArrivesInOrderAndOnTime) {
         ++firstOfBar1;
     EXPECT_GE(bar1->time, messages[firstOfBar1].time);
     EXPECT_GE(ended->time, messages[count - 1].time);
-}
-
-// The loudest sample of each 10 ms of a 16-bit stereo WAV file.
-std::vector<int> PeaksPer10Ms(const std::string& path, int& sampleRate) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (b.size() < 44) return {};
-    sampleRate = b[24] | b[25] << 8 | b[26] << 16 | b[27] << 24;
-    const size_t frames = (b.size() - 44) / 4;
-    const size_t window = size_t(sampleRate) / 100;
-    std::vector<int> peaks;
-    for (size_t start = 0; start + window <= frames; start += window) {
-        int peak = 0;
-        for (size_t i = start * 2; i < (start + window) * 2; ++i) {
-            const int16_t v = int16_t(b[44 + 2 * i] | b[45 + 2 * i] << 8);
-            peak = std::max(peak, std::abs(int(v)));
-        }
-        peaks.push_back(peak);
-    }
-    return peaks;
 }
 
 TEST_F(PlayerPlaybackTest, TheSynthesizerSoundsTheNotesAndFallsSilentAfterTheEnd) {

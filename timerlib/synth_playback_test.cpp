@@ -15,6 +15,7 @@
 #include "platform/services/midi_output.h"
 #include "platform/services/synth_midi_port.h"
 #include "platform/services/timer_service.h"
+#include "tests/support/wav_peaks.h"
 #include "timerlib/notification_log.h"
 #include "timerlib/ritmel.h"
 
@@ -23,26 +24,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
-
-// The loudest sample of each 10 ms of a 16-bit stereo WAV file.
-std::vector<int> PeaksPer10Ms(const std::filesystem::path& path, int& sampleRate) {
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> b{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (b.size() < 44) return {};
-    sampleRate = b[24] | b[25] << 8 | b[26] << 16 | b[27] << 24;
-    const size_t frames = (b.size() - 44) / 4;
-    const size_t window = size_t(sampleRate) / 100;
-    std::vector<int> peaks;
-    for (size_t start = 0; start + window <= frames; start += window) {
-        int peak = 0;
-        for (size_t i = start * 2; i < (start + window) * 2; ++i) {
-            const int16_t v = int16_t(b[44 + 2 * i] | b[45 + 2 * i] << 8);
-            peak = std::max(peak, std::abs(int(v)));
-        }
-        peaks.push_back(peak);
-    }
-    return peaks;
-}
 
 TEST(SynthPlaybackTest, SoundWhereTheNotesAreSilenceAfterTheStop) {
     if (platform::SynthSoundFontPath().empty())
@@ -74,7 +55,7 @@ TEST(SynthPlaybackTest, SoundWhereTheNotesAreSilenceAfterTheStop) {
     unsetenv(platform::SynthWavVariable);
 
     int rate = 0;
-    const std::vector<int> peaks = PeaksPer10Ms(wav, rate);
+    const std::vector<int> peaks = test::PeaksPer10Ms(wav.string(), rate);
     std::filesystem::remove(wav);
     ASSERT_EQ(rate, platform::SynthSampleRate);
     auto at = [&](Clock::time_point t) {

@@ -1,0 +1,14 @@
+// Reads what the built-in synthesizer wrote to a WAV file, for tests that
+// check where there is sound and where silence.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orv::test {
+
+// The loudest sample of each 10 ms of a 16-bit stereo WAV file; empty when
+// the file is missing or shorter than its header.
+std::vector<int> PeaksPer10Ms(const std::string& path, int& sampleRate);
+
+} // namespace orv::test
