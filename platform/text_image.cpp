@@ -200,9 +200,9 @@ bool HexComponent(std::string_view hex, int& value) {
     return true;
 }
 
-bool ParseXpmColour(const std::string& spec, Colour& colour) {
-    if (!spec.empty() && spec[0] == '#') {
-        std::string_view hex = std::string_view(spec).substr(1);
+bool ParseXpmColour(const std::string& value, Colour& colour) {
+    if (!value.empty() && value[0] == '#') {
+        std::string_view hex = std::string_view(value).substr(1);
         size_t n = hex.size() / 3;
         if (hex.size() % 3 != 0 || n < 1 || n > 4) return false;
         int r, g, b;
@@ -218,7 +218,7 @@ bool ParseXpmColour(const std::string& spec, Colour& colour) {
         {"yellow", {255, 255, 0}}, {"cyan", {0, 255, 255}},   {"magenta", {255, 0, 255}},
         {"gray", {190, 190, 190}}, {"grey", {190, 190, 190}},
     };
-    auto it = names.find(Lower(spec));
+    auto it = names.find(Lower(value));
     if (it == names.end()) return false;
     colour = it->second;
     return true;
