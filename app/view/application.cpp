@@ -8,6 +8,7 @@
 #include "editor/view/tools_window.h"
 #include "music/song_document.h"
 #include "platform/services/midi_output.h"
+#include "platform/services/synth_midi_port.h"
 
 namespace orv {
 namespace {
@@ -70,6 +71,9 @@ void Application::Start() {
         tools->move(settings.ToolsPositionX, settings.ToolsPositionY);
         tools->update();
     }
+    // Device 0 and the mapper are the built-in synthesizer.
+    if (options_.preloadSynthesizer && (settings.MusicDevice == 0 || settings.MusicDevice == -1))
+        platform::PreloadSynthesizer();
 }
 
 int Application::Run() {

@@ -18,6 +18,9 @@ struct ApplicationOptions {
     std::string commandLineFile;  // the music file to open; empty: show About
     // Names of the MIDI output devices; empty: ask the MIDI output service.
     std::function<DeviceNames()> deviceNames;
+    // Load the built-in synthesizer's SoundFont in the background once the
+    // settings choose it, so that the first Play answers at once too.
+    bool preloadSynthesizer = false;
 };
 
 class Application {

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
     orv::ApplicationOptions options;
     // Qt has taken its own options out of argv by now.
     if (argc > 1) options.commandLineFile = argv[1];
+    options.preloadSynthesizer = true;
     {
         orv::Application application(options);
         application.Start();

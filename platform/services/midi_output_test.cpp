@@ -167,3 +167,21 @@ TEST_F(SynthOutputTest, WavFileThatCannotBeWrittenRefusesTheOpen) {
 
 } // namespace
 } // namespace orv::platform
+
+namespace orv::platform {
+namespace {
+
+// A preload running while the device opens: the open waits for it and then
+// plays; a second preload changes nothing.
+TEST_F(SynthOutputTest, OpenDuringThePreloadWaitsAndPlays) {
+    setenv(SynthWavVariable, wav_.c_str(), 1);
+    PreloadSynthesizer();
+    MidiHandle handle = 0;
+    ASSERT_EQ(MidiOutputOpen(0, handle), MidiResult::Ok);
+    PreloadSynthesizer();
+    EXPECT_EQ(MidiOutputShortMessage(handle, 0x643C90), MidiResult::Ok);
+    EXPECT_EQ(MidiOutputClose(handle), MidiResult::Ok);
+}
+
+} // namespace
+} // namespace orv::platform

@@ -230,4 +230,12 @@ std::unique_ptr<MidiPort> MakeSynthPort() {
     return std::make_unique<SynthPort>();
 }
 
+void PreloadSynthesizer() {
+    struct Preloader {
+        std::thread thread{[] { Engine::Instance().Synth(); }};
+        ~Preloader() { thread.join(); }
+    };
+    static Preloader preloader;
+}
+
 } // namespace orv::platform

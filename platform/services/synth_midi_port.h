@@ -21,4 +21,9 @@ std::string SynthSoundFontPath();
 
 std::unique_ptr<MidiPort> MakeSynthPort();
 
+// Starts loading the SoundFont on a thread of its own and returns at once; an
+// open meanwhile waits for the load. Later calls do nothing. The load is
+// waited for at exit, so the process never ends in the middle of it.
+void PreloadSynthesizer();
+
 } // namespace orv::platform
