@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "editor/view/dialog_text.h"
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
 #include "music/song_document.h"
@@ -13,14 +14,6 @@ namespace {
 constexpr int NameX = 8, NameWidth = 76;
 constexpr int ValueX = 88, ValueWidth = 150;
 constexpr int FirstRowY = 18, RowHeight = 14;
-
-QString FromLatin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
-std::string ToLatin1(const QLineEdit* edit) {
-    return edit->text().toLatin1().toStdString();
-}
 
 } // namespace
 
@@ -33,10 +26,10 @@ ControllerDialog::ControllerDialog(QWidget* parent, SongDocument& song)
     // Created in control order, which is also the tab order.
     for (int k = 0; k < ControllerDialogRows; ++k) {
         const int y = FirstRowY + RowHeight * k;
-        names_[size_t(k)] = new QLineEdit(FromLatin1(ControllerName(song_.controllers, k)));
+        names_[size_t(k)] = new QLineEdit(EditTextOf(ControllerName(song_.controllers, k)));
         Place(names_[size_t(k)], NameControl(k), NameX, y, NameWidth, 12);
         const std::string value = FormatControllerText(ControllerBytes(song_.controllers, k));
-        values_[size_t(k)] = new QLineEdit(FromLatin1(value));
+        values_[size_t(k)] = new QLineEdit(EditTextOf(value));
         Place(values_[size_t(k)], ValueControl(k), ValueX, y, ValueWidth, 12);
     }
     AddButton(ControlOk, QStringLiteral("OK"), 33, 162, 50, 14, true);
@@ -46,8 +39,8 @@ ControllerDialog::ControllerDialog(QWidget* parent, SongDocument& song)
 
 void ControllerDialog::Apply() {
     for (int k = 0; k < ControllerDialogRows; ++k)
-        StoreControllerRow(song_.controllers, k, ToLatin1(names_[size_t(k)]),
-                           ToLatin1(values_[size_t(k)]));
+        StoreControllerRow(song_.controllers, k, StoredTextOf(names_[size_t(k)]->text()),
+                           StoredTextOf(values_[size_t(k)]->text()));
 }
 
 int ShowControllerDialog(QWidget* parent) {

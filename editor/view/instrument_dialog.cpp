@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include "editor/view/dialog_text.h"
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
 #include "music/song_document.h"
@@ -17,14 +18,6 @@ constexpr int Rows = TableEntries / 2;
 constexpr int ColumnX[2] = {8, 124};
 constexpr int NameWidth = 76, PatchX = 80, PatchWidth = 24;
 constexpr int FirstRowY = 18, RowHeight = 14;
-
-QString FromLatin1(const std::string& text) {
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
-
-std::string ToLatin1(const QLineEdit* edit) {
-    return edit->text().toLatin1().toStdString();
-}
 
 } // namespace
 
@@ -41,10 +34,10 @@ InstrumentDialog::InstrumentDialog(QWidget* parent, SongDocument& song)
     for (int k = 0; k < TableEntries; ++k) {
         const int x = ColumnX[k / Rows];
         const int y = FirstRowY + RowHeight * (k % Rows);
-        names_[size_t(k)] = new QLineEdit(FromLatin1(InstrumentName(song_.instruments, k)));
+        names_[size_t(k)] = new QLineEdit(EditTextOf(InstrumentName(song_.instruments, k)));
         Place(names_[size_t(k)], NameControl(k), x, y, NameWidth, 12);
         const std::string patch = FormatPatchText(InstrumentPatch(song_.instruments, k));
-        patches_[size_t(k)] = new QLineEdit(FromLatin1(patch));
+        patches_[size_t(k)] = new QLineEdit(EditTextOf(patch));
         Place(patches_[size_t(k)], PatchControl(k), x + PatchX, y, PatchWidth, 12);
     }
     startAt1_ = new QCheckBox(QStringLiteral("Patches start at 1"));
@@ -57,8 +50,8 @@ InstrumentDialog::InstrumentDialog(QWidget* parent, SongDocument& song)
 void InstrumentDialog::Apply() {
     const bool startAt1 = startAt1_->isChecked();
     for (int k = 0; k < TableEntries; ++k) {
-        StoreInstrumentRow(song_.instruments, k, ToLatin1(names_[size_t(k)]),
-                           ToLatin1(patches_[size_t(k)]), startAt1);
+        StoreInstrumentRow(song_.instruments, k, StoredTextOf(names_[size_t(k)]->text()),
+                           StoredTextOf(patches_[size_t(k)]->text()), startAt1);
     }
 }
 
