@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/one_file_test.h"
+
 namespace orv {
 namespace {
 
@@ -14,28 +16,9 @@ namespace fs = std::filesystem;
 
 const DeviceNames TwoDevices = {"Orvela Synthesizer", "Midi Through Port-0"};
 
-class SettingsTest : public ::testing::Test {
+class SettingsTest : public test::OneFileTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("settings_test_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = (dir_ / "worvela.ini").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
-    std::string Read() const {
-        std::ifstream in(path_, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    fs::path dir_;
-    std::string path_;
+    SettingsTest() : OneFileTest("worvela.ini") {}
 };
 
 std::string Describe(const Settings& s) {

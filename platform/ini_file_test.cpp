@@ -7,33 +7,16 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/support/one_file_test.h"
+
 namespace orv::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-class IniFileTest : public ::testing::Test {
+class IniFileTest : public test::OneFileTest {
   protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("ini_file_test_" + std::to_string(getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        path_ = (dir_ / "test.ini").string();
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    void Write(const std::string& text) { std::ofstream(path_, std::ios::binary) << text; }
-    std::string Read() const {
-        std::ifstream in(path_, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-
-    fs::path dir_;
-    std::string path_;
+    IniFileTest() : OneFileTest("test.ini") {}
 };
 
 TEST_F(IniFileTest, MissingFileGivesFallbacks) {
