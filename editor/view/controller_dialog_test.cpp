@@ -10,6 +10,7 @@
 #include "app/view/help_viewer.h"
 #include "music/song_document.h"
 #include "music/song_tables.h"
+#include "tests/support/dialog_controls.h"
 #include "tests/support/fake_pointer.h"
 #include "tests/support/ui_test_application.h"
 
@@ -26,23 +27,9 @@ Bytes Of(std::initializer_list<uint8_t> bytes) {
     return out;
 }
 
-QLineEdit* Edit(QWidget* dialog, int id) {
-    return qobject_cast<QLineEdit*>(FindControl(dialog, id));
-}
-
-void Type(QWidget* dialog, int id, const char* text) {
-    QLineEdit* edit = Edit(dialog, id);
-    ASSERT_NE(edit, nullptr) << id;
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, QString::fromLatin1(text));
-}
-
-void Click(QWidget* dialog, int id) {
-    QWidget* control = FindControl(dialog, id);
-    ASSERT_NE(control, nullptr) << id;
-    QTest::mouseClick(control, Qt::LeftButton);
-}
+using test::Click;
+using test::Edit;
+using test::Type;
 
 class ControllerDialogTest : public ::testing::Test {
   protected:
