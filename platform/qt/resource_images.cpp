@@ -1,6 +1,7 @@
 #include "platform/qt/resource_images.h"
 
 #include <QFile>
+#include <map>
 
 #include "platform/text_image.h"
 
@@ -40,7 +41,14 @@ std::optional<Bitmap> LoadNamedImage(std::string_view folder, std::string_view n
 }
 
 std::optional<Bitmap> LoadSymbolImage(std::string_view name) {
-    return LoadNamedImage("symbols", name);
+    // Every paint of the score asks for the whole symbol set. The compiled-in
+    // pictures never change, so each is parsed once; the copies handed out
+    // share the canvas's converted images too.
+    static std::map<std::string, std::optional<Bitmap>, std::less<>> parsed;
+    auto it = parsed.find(name);
+    if (it == parsed.end())
+        it = parsed.emplace(std::string(name), LoadNamedImage("symbols", name)).first;
+    return it->second;
 }
 
 } // namespace orv::platform

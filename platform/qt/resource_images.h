@@ -17,7 +17,8 @@ std::optional<Bitmap> LoadResourceImage(const QString& path, std::string* error 
 // The picture NAME.pbm or NAME.xpm in a resource folder ("symbols", ...); the
 // name is upper-cased, as resource names are matched without regard to case.
 std::optional<Bitmap> LoadNamedImage(std::string_view folder, std::string_view name);
-// The score symbols' loader: LoadNamedImage("symbols", name).
+// The score symbols' loader: LoadNamedImage("symbols", name), parsed once per
+// name and kept. User-interface thread only.
 std::optional<Bitmap> LoadSymbolImage(std::string_view name);
 
 } // namespace orv::platform
