@@ -16,19 +16,13 @@
 #include "music/song_tables.h"
 #include "notation/page_layout.h"
 #include "platform/qt/qpainter_canvas.h"
+#include "tests/support/gui_application.h"
 #include "tests/support/song_builder.h"
 
 namespace orv {
 namespace {
 
-void EnsureGuiApplication() {
-    static int argc = 1;
-    static char name[] = "notation_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app =
-        QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
-}
+using test::EnsureGuiApplication;
 
 class NullCanvas : public platform::Canvas {
   public:

@@ -14,20 +14,14 @@
 #include "notation/symbol_set.h"
 #include "platform/qt/qpainter_canvas.h"
 #include "platform/text_image.h"
+#include "tests/support/gui_application.h"
 #include "tests/support/recording_canvas.h"
 #include "tests/support/song_builder.h"
 
 namespace orv {
 namespace {
 
-void EnsureGuiApplication() {
-    static int argc = 1;
-    static char name[] = "notation_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app =
-        QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
-    (void)app;
-}
+using test::EnsureGuiApplication;
 
 SymbolLoader Files() {
     return SymbolFileLoader(std::string(test::SourceDir()) + "/resources/symbols");

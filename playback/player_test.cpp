@@ -519,20 +519,14 @@ TEST_F(PlayerPlaybackTest, TheSynthesizerSoundsTheNotesAndFallsSilentAfterTheEnd
         return size_t(std::chrono::duration_cast<std::chrono::milliseconds>(t - started).count() /
                       10);
     };
-    auto loudest = [&](size_t from, size_t to) {
-        return *std::max_element(peaks.begin() + from, peaks.begin() + to);
-    };
-    auto softest = [&](size_t from, size_t to) {
-        return *std::min_element(peaks.begin() + from, peaks.begin() + to);
-    };
     // The device closed at the stop, and with it the file.
     ASSERT_GE(peaks.size(), at(stopped) - 5) << "the file ends before the stop";
     EXPECT_LE(peaks.size(), at(stopped) + 10) << "the device stayed open after the stop";
-    EXPECT_LE(loudest(0, 4), 2) << "sound before the first note";
-    EXPECT_GE(softest(10, 58), 300) << "the first note is missing";
-    EXPECT_GE(softest(126, 172), 300) << "the second note is missing";
+    EXPECT_LE(test::LoudestIn(peaks, 0, 4), 2) << "sound before the first note";
+    EXPECT_GE(test::SoftestIn(peaks, 10, 58), 300) << "the first note is missing";
+    EXPECT_GE(test::SoftestIn(peaks, 126, 172), 300) << "the second note is missing";
     // The release and the reverberation fade below -60 dB within 0.8 s.
-    EXPECT_LE(loudest(at(ended) + 80, at(stopped) - 5), 30) << "sound after the end";
+    EXPECT_LE(test::LoudestIn(peaks, at(ended) + 80, at(stopped) - 5), 30) << "sound after the end";
 }
 
 } // namespace

@@ -62,20 +62,14 @@ TEST(SynthPlaybackTest, SoundWhereTheNotesAreSilenceAfterTheStop) {
         return size_t(std::chrono::duration_cast<std::chrono::milliseconds>(t - started).count() /
                       10);
     };
-    auto loudest = [&](size_t from, size_t to) {
-        return *std::max_element(peaks.begin() + from, peaks.begin() + to);
-    };
-    auto softest = [&](size_t from, size_t to) {
-        return *std::min_element(peaks.begin() + from, peaks.begin() + to);
-    };
     const size_t stop = at(stopped);
     ASSERT_GE(peaks.size(), stop + 110) << "the file ends before the close";
-    EXPECT_LE(loudest(0, 4), 2) << "sound before the first note";
-    EXPECT_GE(softest(10, 33), 1000) << "the first note is missing";
-    EXPECT_GE(softest(60, 88), 1000) << "the second note is missing";
+    EXPECT_LE(test::LoudestIn(peaks, 0, 4), 2) << "sound before the first note";
+    EXPECT_GE(test::SoftestIn(peaks, 10, 33), 1000) << "the first note is missing";
+    EXPECT_GE(test::SoftestIn(peaks, 60, 88), 1000) << "the second note is missing";
     // The release and the reverberation fade below -60 dB within 0.8 s;
     // without the all-notes-off the organ would go on sounding at -20 dB.
-    EXPECT_LE(loudest(stop + 80, peaks.size()), 30) << "sound after the stop";
+    EXPECT_LE(test::LoudestIn(peaks, stop + 80, peaks.size()), 30) << "sound after the stop";
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "platform/qt/qpainter_canvas.h"
 #include "platform/qt/resource_images.h"
 #include "tests/support/fake_pointer.h"
+#include "tests/support/paint_counter.h"
 #include "tests/support/song_builder.h"
 #include "tests/support/ui_test_application.h"
 #include "tests/support/window_songs.h"
@@ -23,16 +24,7 @@
 namespace orv {
 namespace {
 
-class PaintCounter : public QObject {
-  public:
-    int paints = 0;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
+using test::PaintCounter;
 
 // The page as DrawPage draws it on a white picture of the given size.
 struct Reference {

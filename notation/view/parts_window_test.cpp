@@ -8,21 +8,13 @@
 #include "editor/view/notes_window.h"
 #include "notation/view/status_window.h"
 #include "tests/support/mouse_events.h"
+#include "tests/support/paint_counter.h"
 #include "tests/support/ui_test_application.h"
 
 namespace orv {
 namespace {
 
-class PaintCounter : public QObject {
-  public:
-    int paints = 0;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints;
-        return false;
-    }
-};
+using test::PaintCounter;
 
 // Answers every message box shown while it lives, keeping its text and caption.
 class MessageCatcher : public QObject {

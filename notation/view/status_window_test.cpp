@@ -5,25 +5,13 @@
 #include <QImage>
 #include <QPaintEvent>
 
+#include "tests/support/paint_counter.h"
 #include "tests/support/ui_test_application.h"
 
 namespace orv {
 namespace {
 
-class PaintCounter : public QObject {
-  public:
-    int paints = 0;
-    QRect lastRegion;
-
-  protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            ++paints;
-            lastRegion = static_cast<QPaintEvent*>(event)->rect();
-        }
-        return false;
-    }
-};
+using test::PaintCounter;
 
 class StatusWindowTest : public ::testing::Test {
   protected:

@@ -28,4 +28,21 @@ std::vector<int> PeaksPer10Ms(const std::string& path, int& sampleRate) {
     return peaks;
 }
 
+namespace {
+template <typename Pick>
+int PickIn(const std::vector<int>& peaks, size_t from, size_t to, Pick pick) {
+    to = std::min(to, peaks.size());
+    if (from >= to) return 0;
+    return *pick(peaks.begin() + std::ptrdiff_t(from), peaks.begin() + std::ptrdiff_t(to));
+}
+} // namespace
+
+int LoudestIn(const std::vector<int>& peaks, size_t from, size_t to) {
+    return PickIn(peaks, from, to, [](auto a, auto b) { return std::max_element(a, b); });
+}
+
+int SoftestIn(const std::vector<int>& peaks, size_t from, size_t to) {
+    return PickIn(peaks, from, to, [](auto a, auto b) { return std::min_element(a, b); });
+}
+
 } // namespace orv::test

@@ -11,4 +11,9 @@ namespace orv::test {
 // the file is missing or shorter than its header.
 std::vector<int> PeaksPer10Ms(const std::string& path, int& sampleRate);
 
+// The loudest and the softest of the 10 ms peaks from..to (to excluded, cut at
+// the end of the file); 0 for a range with no peak in it.
+int LoudestIn(const std::vector<int>& peaks, size_t from, size_t to);
+int SoftestIn(const std::vector<int>& peaks, size_t from, size_t to);
+
 } // namespace orv::test
