@@ -91,6 +91,13 @@ bool MainWindow::LoadFile(std::string path) {
     return loaded;
 }
 
+// The menus and their commands come with the menu bar.
+bool MainWindow::RunCommand(int) {
+    return false;
+}
+
+void MainWindow::SetPlayingMenus(bool) {}
+
 void MainWindow::DestroyChildren() {
     delete status_;
     status_ = nullptr;

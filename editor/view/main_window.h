@@ -28,6 +28,12 @@ class MainWindow : public QMainWindow {
     // Loads a music file (".orv" is added to a name without '.'); a failure is
     // reported to the user.
     bool LoadFile(std::string path);
+    // Carries out menu command `id` as if chosen from the menu; false when the
+    // command is unknown.
+    bool RunCommand(int id);
+    // The menus of playback (stopped = false) or of editing (true).
+    void SetPlayingMenus(bool stopped);
+
     // Destroys the children, the last created first.
     void DestroyChildren();
 

@@ -78,6 +78,14 @@ void NotesWindow::paintEvent(QPaintEvent* event) {
     painter.drawImage(client.topLeft(), lastPicture_);
 }
 
+// Mouse editing comes with the score window's editing.
+void NotesWindow::EnterAtMouse() {}
+void NotesWindow::DeleteAtMouse() {}
+void NotesWindow::ChangeAt(int, int) {}
+void NotesWindow::PageForward() {}
+void NotesWindow::PageBack() {}
+void NotesWindow::SetToolCursor(int) {}
+
 NotesWindow* TheNotesWindow() {
     return instance;
 }

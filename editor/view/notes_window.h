@@ -27,6 +27,16 @@ class NotesWindow : public QFrame {
     // The scroll bar reaches bars 1..n; the thumb stays at FirstBar.
     void SetBarRange(int n);
     int FirstBar() const { return firstBar_; }
+
+    // Editing at the mouse pointer (the keyboard's Insert and Delete too).
+    void EnterAtMouse();
+    void DeleteAtMouse();
+    // Rebuilds the event under (x, y) from the current tool, or ends a drag.
+    void ChangeAt(int x, int y);
+    void PageForward();
+    void PageBack();
+    // Shows the cursor of the note or rest tool whose ToolCode is v.
+    void SetToolCursor(int v);
     // What DrawPage returned at the last paint: paging goes from it.
     int LastBarMark() const { return lastBarMark_; }
 

@@ -1,6 +1,7 @@
 #include "editor/view/tools_window.h"
 
 #include "app/settings.h"
+#include "editor/tool_state.h"
 
 namespace orv {
 namespace {
@@ -25,6 +26,14 @@ void ToolsWindow::moveEvent(QMoveEvent* event) {
     QWidget::moveEvent(event);
     TheSettings().ToolsPositionX = pos().x();
     TheSettings().ToolsPositionY = pos().y();
+}
+
+void ToolsWindow::SelectTool(int) {
+    // The palette's cells come with the palette's drawing.
+}
+
+void ToolsWindow::ResetModifiers() {
+    if (orv::ResetModifiers(TheToolState())) update();
 }
 
 ToolsWindow* TheToolsWindow() {

@@ -2,6 +2,9 @@
 
 #include <QToolButton>
 
+#include "editor/view/notes_window.h"
+#include "music/song_document.h"
+#include "music/track_walker.h"
 #include "playback/view/qt_player_ui.h"
 #include "timerlib/ritmel.h"
 
@@ -33,6 +36,24 @@ TapeWindow::~TapeWindow() {
 void TapeWindow::customEvent(QEvent* event) {
     const NotificationEvent* note = AsNotification(event);
     if (note && note->Message() == ListEnded) ThePlayer().StopPlayback();
+}
+
+void TapeWindow::StartPlay() {
+    ThePlayer().StartPlayback();
+}
+
+void TapeWindow::PausePlay() {
+    ThePlayer().StopPlayback();
+}
+
+void TapeWindow::MoveToBar(int n) {
+    if (n < 0) return; // the Go To Bar dialog comes with the transport buttons
+    GoToBar(TheSong(), n);
+    if (NotesWindow* notes = TheNotesWindow()) notes->ShowBar(n);
+}
+
+bool TapeWindow::IsPlaying() const {
+    return ThePlayer().Running();
 }
 
 TapeWindow* TheTapeWindow() {

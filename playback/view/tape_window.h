@@ -13,6 +13,13 @@ class TapeWindow : public QWidget {
     explicit TapeWindow(QWidget* parent);
     ~TapeWindow() override;
 
+    // The transport: play from the current bar, stop where the music is,
+    // move the store and the score to bar n (-1 asks for the bar).
+    void StartPlay();
+    void PausePlay();
+    void MoveToBar(int n);
+    bool IsPlaying() const;
+
     // Where the timer library posts BarReached and ListEnded of the song.
     platform::WindowHandle NotificationHandle() { return notifications_.Handle(); }
 
