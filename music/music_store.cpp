@@ -64,6 +64,13 @@ void MusicStore::CreateStore(SongHeader& header, VelocityTable& velocities) {
     HoldingArea.reset();
     HoldingSize = 0;
     if (Buffer) ResetStore();
+    // The undo copy starts as this empty music, so an Undo before the first
+    // edit leaves eight valid tracks instead of a layout of zeros.
+    if (Buffer && UndoBuffer) {
+        std::memcpy(UndoBuffer.get(), Buffer.get(), BufferSize);
+        std::memcpy(savedTrackStart, TrackStart, sizeof TrackStart);
+        std::memcpy(savedTrackCursor, TrackCursor, sizeof TrackCursor);
+    }
 }
 
 void MusicStore::DestroyStore() {

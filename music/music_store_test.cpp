@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "music/song_document.h"
+#include "music/song_file.h"
+#include "music/store_blocks.h"
 #include "tests/support/song_builder.h"
 
 namespace orv {
@@ -118,6 +120,101 @@ TEST(MusicStore, UndoBringsBackTheCopyTwice) {
     s.DeleteEvent(1, 0);
     ASSERT_TRUE(s.Undo());
     EXPECT_EQ(s.TrackLength(1), 4);
+}
+
+// An Undo before any edit brings back the music as the store was made: eight
+// track ends, which a save writes and a load accepts again.
+TEST(MusicStore, UndoBeforeAnySaveUndoLeavesEightEmptyTracks) {
+    SongDocument song;
+    MusicStore& s = song.store;
+    ASSERT_TRUE(s.Undo());
+    for (int i = 0; i <= 8; ++i)
+        EXPECT_EQ(s.TrackStart[i], 2 * i);
+    EXPECT_FALSE(s.Modified);
+
+    test::SetTrack(song, 2, {{0x03, 22}, {0x04, 23}});
+    ASSERT_TRUE(s.Undo());
+    for (int t = 0; t < TrackCount; ++t)
+        EXPECT_EQ(s.TrackLength(t), 0) << t;
+    uint8_t code = 1, data = 1;
+    ASSERT_TRUE(s.GetEvent(7, 0, code, data));
+    EXPECT_EQ(code, TrackEnd);
+
+    const std::vector<uint8_t> bytes = SongBytes(song);
+    SongDocument reloaded;
+    EXPECT_TRUE(LoadSongBytes(reloaded, bytes.data(), bytes.size()));
+    EXPECT_EQ(reloaded.store.MusicEnd(), 16);
+}
+
+// New and Open start from ResetStore: the music, the block, the holding area
+// and the walk's bookkeeping go back to their start; the undo state stays.
+TEST(MusicStore, ResetStoreStartsAfreshButKeepsTheUndoCopy) {
+    SongDocument song;
+    MusicStore& s = song.store;
+    test::SetTrack(song, 1, {{0x03, 22}, {0x04, 23}, {0x03, 24}});
+    ASSERT_TRUE(s.SaveUndo());
+    s.BlockStart = 0;
+    s.BlockEnd = 2;
+    ASSERT_TRUE(CopyBlock(s, 1));
+    ASSERT_EQ(s.HoldingSize, 4);
+    s.markedCursor[0] = 2;
+    for (int t = 0; t < TrackCount; ++t) {
+        s.TrackCursor[t] = 2;
+        s.TrackTicks[t] = 96;
+    }
+    s.SyllableIndex = 5;
+    s.CurrentBar = 3;
+    s.Modified = true;
+
+    s.ResetStore();
+    for (int i = 0; i <= 8; ++i) {
+        EXPECT_EQ(s.TrackStart[i], 2 * i) << i;
+        EXPECT_EQ(s.TrackCursor[i], 0) << i;
+    }
+    for (int t = 0; t < TrackCount; ++t)
+        EXPECT_EQ(s.TrackTicks[t], 0) << t;
+    EXPECT_EQ(s.BlockStart, NoIndex);
+    EXPECT_EQ(s.BlockEnd, NoIndex);
+    EXPECT_EQ(s.HoldingArea, nullptr);
+    EXPECT_EQ(s.HoldingSize, 0);
+    EXPECT_EQ(s.markedCursor[0], -1);
+    EXPECT_EQ(s.SyllableIndex, 0);
+    EXPECT_EQ(s.CurrentBar, 0);
+    EXPECT_FALSE(s.Modified);
+
+    EXPECT_TRUE(s.UndoAvailable);
+    ASSERT_TRUE(s.Undo()); // the music before the last edit comes back
+    EXPECT_EQ(s.TrackLength(1), 6);
+}
+
+// A store whose buffers were never made (or were freed) refuses every edit.
+TEST(MusicStore, WithoutBuffersEveryPrimitiveFails) {
+    MusicStore s;
+    for (int i = 0; i <= 8; ++i)
+        s.TrackStart[i] = uint16_t(2 * i);
+    int debugErrors = 0;
+    SetDebugErrorHandler([&](const char*) { ++debugErrors; });
+    uint8_t code = 0, data = 0;
+    EXPECT_FALSE(s.GetEvent(0, 0, code, data));
+    EXPECT_FALSE(s.InsertEvent(0, 0, 0x03, 22));
+    EXPECT_FALSE(s.ReplaceEvent(0, 0, 0x03, 22));
+    EXPECT_FALSE(s.DeleteEvent(0, 0));
+    EXPECT_FALSE(s.SaveUndo());
+    EXPECT_FALSE(s.Undo());
+    s.BlockStart = 0;
+    s.BlockEnd = 2;
+    EXPECT_FALSE(CopyBlock(s, 0));
+    EXPECT_FALSE(CutBlock(s, 0));
+    EXPECT_FALSE(PasteBlock(s, 0, 0));
+    SetDebugErrorHandler(nullptr);
+
+    EXPECT_EQ(debugErrors, 0);
+    for (int i = 0; i <= 8; ++i)
+        EXPECT_EQ(s.TrackStart[i], 2 * i);
+    EXPECT_EQ(s.TrackLength(0), 0);
+    EXPECT_FALSE(s.Modified);
+    EXPECT_FALSE(s.UndoAvailable);
+    EXPECT_EQ(s.HoldingArea, nullptr);
 }
 
 } // namespace

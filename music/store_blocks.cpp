@@ -48,8 +48,9 @@ bool ReplaceHoldingArea(MusicStore& store, unsigned bytes) {
     return store.HoldingArea != nullptr;
 }
 
-void ReportHoldingFilled() {
-    if (HoldingFilled()) HoldingFilled()();
+// Paste is enabled only when the holding area has something to paste.
+void ReportHoldingFilled(const MusicStore& store) {
+    if (store.HoldingSize > 0 && HoldingFilled()) HoldingFilled()();
 }
 
 } // namespace
@@ -87,7 +88,7 @@ bool CopyBlock(MusicStore& store, int track) {
         store.HoldingArea[size++] = data;
     }
     store.HoldingSize = static_cast<uint16_t>(size);
-    ReportHoldingFilled();
+    ReportHoldingFilled(store);
     return true;
 }
 
@@ -106,7 +107,7 @@ bool CutBlock(MusicStore& store, int track) {
         store.HoldingArea[size++] = data;
     }
     store.HoldingSize = static_cast<uint16_t>(size);
-    ReportHoldingFilled();
+    ReportHoldingFilled(store);
     return true;
 }
 

@@ -154,6 +154,7 @@ TEST_F(StoreBlocks, BlockPastTheTrackEventsTakesNothing) {
     EXPECT_EQ(s.HoldingSize, 0);
     ASSERT_TRUE(CutBlock(s, 2));
     EXPECT_EQ(s.HoldingSize, 0);
+    EXPECT_EQ(holdingFills, 1); // only the copy that held events enabled Paste
     EXPECT_EQ(s.TrackLength(2), 2);
     EXPECT_FALSE(s.Modified);
     EXPECT_FALSE(s.UndoAvailable); // nothing was cut, the undo copy is kept
@@ -195,6 +196,18 @@ TEST_F(StoreBlocks, BadArgumentsAndAnEmptyHoldingAreaChangeNothing) {
     EXPECT_EQ(EventsOf(s, 1), track1);
     EXPECT_FALSE(s.UndoAvailable);
     EXPECT_TRUE(debugErrors.empty());
+}
+
+// Pasting nothing is no edit: the undo copy of the edit before it stays.
+TEST_F(StoreBlocks, EmptyPasteKeepsThePreviousEditUndoable) {
+    ASSERT_TRUE(s.SaveUndo());
+    ASSERT_TRUE(s.DeleteEvent(1, 0));
+    const auto edited = EventsOf(s, 1);
+    EXPECT_TRUE(PasteBlock(s, 1, 2));
+    EXPECT_EQ(EventsOf(s, 1), edited);
+    EXPECT_EQ(undoStates, (std::vector<bool>{true}));
+    ASSERT_TRUE(s.Undo());
+    EXPECT_EQ(EventsOf(s, 1), track1);
 }
 
 } // namespace
