@@ -1,14 +1,13 @@
 #include "playback/play_list.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "music/event.h"
 #include "music/song_document.h"
 #include "music/song_tables.h"
 #include "music/track_walker.h"
 #include "playback/note_pitch.h"
-#include "playback/tick_length.h"
+#include "playback/play_clock.h"
 
 namespace orv {
 
@@ -34,9 +33,9 @@ class PlayListBuilder {
         : song_(song), list_(list), velocity_(velocity) {}
 
     int Build() {
-        tickLength_ = TickLengthOf(song_.SongTempo);
         SetUpChannels();
-        time_ = LeadIn;
+        clock_ = PlayClock(song_.SongTempo, LeadIn);
+        time_ = clock_.Milliseconds();
         MarkWalk(song_);
         StartWalk(song_, walk_);
         // A step that takes nothing (one track has ended while a longer note
@@ -111,7 +110,7 @@ class PlayListBuilder {
             break;
         }
         case TempoEvent:
-            tickLength_ = TempoEventTickLength(data, tickLength_);
+            clock_.SetMarkerTempo(data);
             break;
         case ControllerEvent:
             SendController(entry, c);
@@ -169,19 +168,18 @@ class PlayListBuilder {
         }
     }
 
-    // Rounding is per tick length, never accumulated. Past about 24 days the
-    // 32-bit time stays at its largest value instead of overflowing.
+    // The clock keeps the exact time; each entry gets it rounded.
     void MoveTimeOn(uint16_t step) {
-        int64_t t = int64_t(time_) + int64_t(step) * tickLength_;
-        time_ = static_cast<int32_t>(std::min<int64_t>(t, std::numeric_limits<int32_t>::max()));
+        clock_.Advance(step);
+        time_ = clock_.Milliseconds();
     }
 
     SongDocument& song_;
     PlayList& list_;
     TrackVelocities& velocity_;
     WalkState walk_;
+    PlayClock clock_{DefaultSongTempo, 0};
     int32_t time_ = 0;
-    uint16_t tickLength_ = 0;
     int count_ = 0;
     int octaveShift_[TrackCount] = {};
     bool sounding_[TrackCount] = {};

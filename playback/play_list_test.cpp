@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -78,13 +79,13 @@ TEST(PlayList, FourQuartersEntryByEntry) {
              {{Note(Quarter), C}, {Note(Quarter), D}, {Note(Quarter), E}, {Note(Quarter), F}});
     // When the list is prepared.
     Prepared p = Prepare(*song);
-    // Then a quarter lasts 576 ms after the 50 ms lead-in, the fourth note
+    // Then a quarter lasts 600 ms after the 50 ms lead-in, the fourth note
     // carries bar 1, and the terminator follows the last note-off.
     std::vector<Msg> expected = {
         {0, 0xB0, 7, 96},          {0, 0xB0, 10, 64},      {0, 0xC0, 0, 0},
-        {50, 0x90, KeyC, 64},      {626, 0x90, KeyC, 0},   {626, 0x90, KeyD, 64},
-        {1202, 0x90, KeyD, 0},     {1202, 0x90, KeyE, 64}, {1778, 0x90, KeyE, 0},
-        {1778, 0x90, KeyF, 64, 1}, {2354, 0x90, KeyF, 0},
+        {50, 0x90, KeyC, 64},      {650, 0x90, KeyC, 0},   {650, 0x90, KeyD, 64},
+        {1250, 0x90, KeyD, 0},     {1250, 0x90, KeyE, 64}, {1850, 0x90, KeyE, 0},
+        {1850, 0x90, KeyF, 64, 1}, {2450, 0x90, KeyF, 0},
     };
     EXPECT_EQ(p.entries, expected);
     EXPECT_EQ(p.count, 11);
@@ -151,19 +152,19 @@ TEST(PlayList, Scenarios) {
              SetTrack(s, 0, {{Note(Quarter), C}, {VolumeEvent | 4, 10}, {Note(Quarter), D}});
          },
          {{50, 0x90, KeyC, 64},
-          {626, 0x90, KeyC, 0},
-          {626, 0x90, KeyD, 80},
-          {1202, 0x90, KeyD, 0}}},
-        {"tempo marker 20 gives 6 ms ticks",
+          {650, 0x90, KeyC, 0},
+          {650, 0x90, KeyD, 80},
+          {1250, 0x90, KeyD, 0}}},
+        {"tempo marker 20 (tempo 200) gives 300 ms quarters",
          [](SongDocument& s) {
              SetTrack(s, 0, {{Tempo, 20}, {Note(Quarter), C}});
          },
-         {{50, 0x90, KeyC, 64}, {50 + 48 * 6, 0x90, KeyC, 0}}},
-        {"tempo marker 40 keeps 12 ms ticks",
+         {{50, 0x90, KeyC, 64}, {50 + 300, 0x90, KeyC, 0}}},
+        {"tempo marker 40 (tempo 100) keeps 600 ms quarters",
          [](SongDocument& s) {
              SetTrack(s, 0, {{Tempo, 40}, {Note(Quarter), C}});
          },
-         {{50, 0x90, KeyC, 64}, {626, 0x90, KeyC, 0}}},
+         {{50, 0x90, KeyC, 64}, {650, 0x90, KeyC, 0}}},
         {"a tempo marker holds for every track from its time on",
          [](SongDocument& s) {
              SetTrack(s, 0, {{Note(Quarter), C}, {Tempo, 20}, {Note(Quarter), D}});
@@ -171,39 +172,39 @@ TEST(PlayList, Scenarios) {
          },
          {{50, 0x90, KeyC, 64},
           {50, 0x90, KeyE, 64},
-          {626, 0x90, KeyC, 0},
-          {626, 0x90, KeyD, 64},
-          {626 + 288, 0x90, KeyD, 0},
-          {626 + 288, 0x90, KeyE, 0}}},
+          {650, 0x90, KeyC, 0},
+          {650, 0x90, KeyD, 64},
+          {650 + 300, 0x90, KeyD, 0},
+          {650 + 300, 0x90, KeyE, 0}}},
         {"8va raises the following notes by an octave, loco brings them back",
          [](SongDocument& s) {
              SetTrack(s, 0, {{Octave, 5}, {Note(Quarter), C}, {Loco, 5}, {Note(Quarter), C}});
          },
          {{50, 0x90, KeyC + 12, 64},
-          {626, 0x90, KeyC + 12, 0},
-          {626, 0x90, KeyC, 64},
-          {1202, 0x90, KeyC, 0}}},
+          {650, 0x90, KeyC + 12, 0},
+          {650, 0x90, KeyC, 64},
+          {1250, 0x90, KeyC, 0}}},
         {"8va drawn low lowers, drawn in the middle changes nothing",
          [](SongDocument& s) {
              SetTrack(s, 0, {{Octave, 40}, {Note(Quarter), C}, {Octave, 20}, {Note(Quarter), C}});
          },
          {{50, 0x90, KeyC - 12, 64},
-          {626, 0x90, KeyC - 12, 0},
-          {626, 0x90, KeyC - 12, 64},
-          {1202, 0x90, KeyC - 12, 0}}},
+          {650, 0x90, KeyC - 12, 0},
+          {650, 0x90, KeyC - 12, 64},
+          {1250, 0x90, KeyC - 12, 0}}},
         {"a tie to the same pitch is one note of 96 ticks",
          [](SongDocument& s) {
              SetTrack(s, 0, {{Note(Quarter), C}, {Note(Quarter, TieFlag), C}});
          },
-         {{50, 0x90, KeyC, 64}, {1202, 0x90, KeyC, 0}}},
+         {{50, 0x90, KeyC, 64}, {1250, 0x90, KeyC, 0}}},
         {"a tie to another pitch is two notes",
          [](SongDocument& s) {
              SetTrack(s, 0, {{Note(Quarter), C}, {Note(Quarter, TieFlag), D}});
          },
          {{50, 0x90, KeyC, 64},
-          {626, 0x90, KeyC, 0},
-          {626, 0x90, KeyD, 64},
-          {1202, 0x90, KeyD, 0}}},
+          {650, 0x90, KeyC, 0},
+          {650, 0x90, KeyD, 64},
+          {1250, 0x90, KeyD, 0}}},
         {"a repeated key is released before it is struck again; rests send nothing",
          [](SongDocument& s) {
              SetTrack(
@@ -211,11 +212,11 @@ TEST(PlayList, Scenarios) {
                  {{Note(Quarter), C}, {Note(Quarter), C}, {Rest(Quarter), 0}, {Note(Quarter), C}});
          },
          {{50, 0x90, KeyC, 64},
-          {626, 0x90, KeyC, 0},
-          {626, 0x90, KeyC, 64},
-          {1202, 0x90, KeyC, 0},
-          {1778, 0x90, KeyC, 64, 1},
-          {2354, 0x90, KeyC, 0}}},
+          {650, 0x90, KeyC, 0},
+          {650, 0x90, KeyC, 64},
+          {1250, 0x90, KeyC, 0},
+          {1850, 0x90, KeyC, 64, 1},
+          {2450, 0x90, KeyC, 0}}},
         {"a note longer than the other tracks plays to its end",
          [](SongDocument& s) {
              SetTrack(s, 0, {{Note(Quarter), C}, {Note(Quarter), D}});
@@ -223,10 +224,10 @@ TEST(PlayList, Scenarios) {
          },
          {{50, 0x90, KeyC, 64},
           {50, 0x90, KeyE, 64},
-          {626, 0x90, KeyC, 0},
-          {626, 0x90, KeyD, 64},
-          {1202, 0x90, KeyD, 0},
-          {2354, 0x90, KeyE, 0}}},
+          {650, 0x90, KeyC, 0},
+          {650, 0x90, KeyD, 64},
+          {1250, 0x90, KeyD, 0},
+          {2450, 0x90, KeyE, 0}}},
         {"a track's last command is sent once, not in every later step",
          [](SongDocument& s) {
              SetInstrumentPatch(s.instruments, 1, 40);
@@ -235,13 +236,13 @@ TEST(PlayList, Scenarios) {
          },
          {{50, 0x90, KeyC, 64},
           {50, 0x90, KeyD, 64},
-          {626, 0x90, KeyC, 0},
-          {626, 0x90, KeyD, 0},
-          {626, 0xC0, 40, 0},
-          {626, 0x90, KeyE, 64},
-          {1202, 0x90, KeyE, 0},
-          {1202, 0x90, KeyF, 64},
-          {1778, 0x90, KeyF, 0}}},
+          {650, 0x90, KeyC, 0},
+          {650, 0x90, KeyD, 0},
+          {650, 0xC0, 40, 0},
+          {650, 0x90, KeyE, 64},
+          {1250, 0x90, KeyE, 0},
+          {1250, 0x90, KeyF, 64},
+          {1850, 0x90, KeyF, 0}}},
         {"commands of one kind per step, in the order of their tracks",
          [](SongDocument& s) {
              SetInstrumentPatch(s.instruments, 0, 7);
@@ -255,13 +256,13 @@ TEST(PlayList, Scenarios) {
           {50, 0xC0, 7, 0},
           {50, 0x90, KeyC, 64},
           {50, 0x90, KeyD, 127},
-          {626, 0x90, KeyC, 0},
-          {626, 0x90, KeyD, 0}}},
+          {650, 0x90, KeyC, 0},
+          {650, 0x90, KeyD, 0}}},
         {"an unset instrument sends no program change",
          [](SongDocument& s) {
              SetTrack(s, 0, {{InstrumentEvent | 3, 0}, {Note(Quarter), C}});
          },
-         {{50, 0x90, KeyC, 64}, {626, 0x90, KeyC, 0}}},
+         {{50, 0x90, KeyC, 64}, {650, 0x90, KeyC, 0}}},
     };
     for (const Case& c : cases) {
         auto song = OneChannelSong();
@@ -313,34 +314,78 @@ TEST(PlayList, ControllerEntriesBecomeMessagesOnTheTracksChannel) {
     }
 }
 
-TEST(PlayList, ValuesFromAFileThatWouldBreakTimingAreMended) {
-    // Given a quarter note at the song tempo, or after a tempo marker: its
-    // note-off time shows the tick length used.
+TEST(PlayList, TimesFollowTheStatedTempoWithoutDrift) {
+    // Given quarters, or sixteenths, at a song tempo, with tempo markers
+    // between the notes: the note-ons fall where 60000 / tempo ms a quarter
+    // puts them, rounded once (a marker with data d is tempo 4000 / d).
     struct Case {
         const char* name;
         int16_t songTempo;
-        int markerData; // -1: no marker
-        int32_t noteOff;
+        std::vector<EventPair> events;
+        std::vector<int32_t> noteOns;
+        int32_t lastOff;
     } cases[] = {
-        {"tempo 0 plays at the default tempo", 0, -1, 50 + 48 * 12},
-        {"a negative tempo plays at the default tempo", -7, -1, 50 + 48 * 12},
-        {"tempo 1 gives the longest tick", 1, -1, 50 + 48 * 1260},
-        {"tempo 1260 gives 1 ms", 1260, -1, 50 + 48},
-        {"tempo above 1260 gives 1 ms, not 0", 2000, -1, 50 + 48},
-        {"a marker with data 0 keeps the tick length", 200, 0, 50 + 48 * 6},
-        {"a marker above tempo 1260 gives 1 ms", 100, 1, 50 + 48},
-        {"a marker of tempo 15 gives 84 ms", 100, 255, 50 + 48 * 84},
+        {"tempo 100", 100, {{Note(Quarter), C}, {Note(Quarter), D}}, {50, 650}, 1250},
+        {"tempo 92: 652.17 ms a quarter",
+         92,
+         {{Note(Quarter), C}, {Note(Quarter), D}, {Note(Quarter), E}, {Note(Quarter), F}},
+         {50, 702, 1354, 2007},
+         2659},
+        {"tempo 190: 315.79 ms a quarter",
+         190,
+         {{Note(Quarter), C}, {Note(Quarter), D}, {Note(Quarter), E}, {Note(Quarter), F}},
+         {50, 366, 682, 997},
+         1313},
+        {"a marker of tempo 200 after a quarter at 92",
+         92,
+         {{Note(Quarter), C}, {Tempo, 20}, {Note(Quarter), D}, {Note(Eighth), E}},
+         {50, 702, 1002},
+         1152},
+        {"markers of tempo 121.2 (15 * 33 ms) and 80 (750 ms) in the middle",
+         100,
+         {{Note(Quarter), C}, {Tempo, 33}, {Note(Quarter), D}, {Tempo, 50}, {Note(Quarter), E}},
+         {50, 650, 1145},
+         1895},
+        {"a marker with data 0 names no tempo", 200, {{Tempo, 0}, {Note(Quarter), C}}, {50}, 350},
+        {"the fastest marker, data 1: 15 ms a quarter",
+         100,
+         {{Tempo, 1}, {Note(Quarter), C}},
+         {50},
+         65},
+        {"the slowest marker, data 255: 3825 ms",
+         100,
+         {{Tempo, 255}, {Note(Quarter), C}},
+         {50},
+         3875},
+        {"tempo 0 from a file plays at 100", 0, {{Note(Quarter), C}}, {50}, 650},
+        {"a negative tempo plays at 100", -7, {{Note(Quarter), C}}, {50}, 650},
+        {"tempo 1: a minute a quarter", 1, {{Note(Quarter), C}}, {50}, 60050},
+        {"tempo 2000: 30 ms a quarter", 2000, {{Note(Quarter), C}}, {50}, 80},
     };
     for (const Case& c : cases) {
         auto song = OneChannelSong();
         song->SongTempo = c.songTempo;
-        if (c.markerData >= 0)
-            SetTrack(*song, 0, {{Tempo, uint8_t(c.markerData)}, {Note(Quarter), C}});
-        else
-            SetTrack(*song, 0, {{Note(Quarter), C}});
-        std::vector<Msg> expected = {{50, 0x90, KeyC, 64}, {c.noteOff, 0x90, KeyC, 0}};
-        EXPECT_EQ(Music(Prepare(*song)), expected) << c.name;
+        for (auto [code, data] : c.events)
+            AppendEvent(*song, 0, code, data);
+        std::vector<int32_t> noteOns;
+        int32_t lastOff = -1;
+        for (const Msg& m : Music(Prepare(*song))) {
+            if (m.data2)
+                noteOns.push_back(m.time);
+            else
+                lastOff = m.time;
+        }
+        EXPECT_EQ(noteOns, c.noteOns) << c.name;
+        EXPECT_EQ(lastOff, c.lastOff) << c.name;
     }
+
+    // A thousand sixteenths at tempo 92 end where one long note would:
+    // 1000 * 163.04 ms, not 1000 * 13 * 12 ms or any sum of rounded steps.
+    auto song = OneChannelSong();
+    song->SongTempo = 92;
+    for (int i = 0; i < 1000; ++i)
+        AppendEvent(*song, 0, Note(Sixteenth), i % 2 ? C : D);
+    EXPECT_EQ(Prepare(*song).entries.back().time, 50 + 163043);
 }
 
 TEST(PlayList, KeysShiftedOutOfRangeAreLimited) {
@@ -349,8 +394,8 @@ TEST(PlayList, KeysShiftedOutOfRangeAreLimited) {
     song->trackConfig[1].transpose = -11; // C 24 - 11 - 12 = 1, C 12 - 11 - 12 = -11
     SetTrack(*song, 0, {{Octave, 5}, {Note(Quarter), 0}});
     SetTrack(*song, 1, {{Octave, 40}, {Note(Quarter), C + 21}, {Note(Quarter), C + 28}});
-    std::vector<Msg> expected = {{50, 0x90, 127, 64}, {50, 0x90, 1, 64},  {626, 0x90, 127, 0},
-                                 {626, 0x90, 1, 0},   {626, 0x90, 0, 64}, {1202, 0x90, 0, 0}};
+    std::vector<Msg> expected = {{50, 0x90, 127, 64}, {50, 0x90, 1, 64},  {650, 0x90, 127, 0},
+                                 {650, 0x90, 1, 0},   {650, 0x90, 0, 64}, {1250, 0x90, 0, 0}};
     EXPECT_EQ(Music(Prepare(*song)), expected);
 }
 
@@ -364,7 +409,7 @@ TEST(PlayList, ShortTrackBesideALongOneKeepsEveryNote) {
     // struck and released: nothing is repeated to fill the list.
     Prepared p = Prepare(*song);
     EXPECT_EQ(p.count, SetUpEntries + 2 + 2 * 3000);
-    EXPECT_EQ(p.entries.back(), (Msg{50 + 3000 * 576, 0x90, KeyD, 0}));
+    EXPECT_EQ(p.entries.back(), (Msg{50 + 3000 * 600, 0x90, KeyD, 0}));
 }
 
 TEST(PlayList, AFullListKeepsTheFirst8190MessagesInTimeOrder) {
@@ -379,7 +424,48 @@ TEST(PlayList, AFullListKeepsTheFirst8190MessagesInTimeOrder) {
         ASSERT_LE(p.entries[i - 1].time, p.entries[i].time) << i;
     // After the set-up, each eighth gives 8 note-ons at its start and 8
     // note-offs at its end: message 8189 is a note-off of eighth 511.
-    EXPECT_EQ(p.entries.back(), (Msg{50 + 512 * 288, 0x90, NotePitch(*song, 2, 12), 0}));
+    EXPECT_EQ(p.entries.back(), (Msg{50 + 512 * 300, 0x90, NotePitch(*song, 2, 12), 0}));
+}
+
+// The timer library reads the entries as packed little-endian bytes.
+static_assert(offsetof(PlayEntry, time) == 0);
+static_assert(offsetof(PlayEntry, status) == 4);
+static_assert(offsetof(PlayEntry, data1) == 5);
+static_assert(offsetof(PlayEntry, data2) == 6);
+static_assert(offsetof(PlayEntry, bar) == 7);
+
+TEST(PlayList, BarByteAfterGoToBarWrapsPast255) {
+    // Given 302 bars of four quarters, the list prepared from a start bar
+    // carries that bar in its first note-on, modulo 256.
+    auto song = OneChannelSong();
+    for (int i = 0; i < 302 * 4; ++i)
+        AppendEvent(*song, 0, Note(Quarter), C);
+    const std::pair<int, int> cases[] = {{1, 1}, {255, 255}, {256, 0}, {300, 44}};
+    for (auto [start, bar] : cases) {
+        ASSERT_TRUE(GoToBar(*song, start)) << start;
+        Prepared p = Prepare(*song);
+        ASSERT_GT(p.count, SetUpEntries) << start;
+        EXPECT_EQ(p.entries[SetUpEntries].bar, bar) << start;
+        EXPECT_EQ(p.entries[SetUpEntries].time, LeadIn) << start;
+    }
+}
+
+TEST(PlayList, ControllerExpansionStopsAtTheLimit) {
+    // Given controller entries of four messages each: after the set-up triple
+    // and 2046 of them the list holds 8187 messages, so the next one has room
+    // for three of its four.
+    auto song = OneChannelSong();
+    SetControllerBytes(song->controllers, 1,
+                       {0xB0, 7, 1, 0xB0, 7, 2, 0xB0, 7, 3, 0xB0, 7, 4, 0xFF});
+    for (int i = 0; i < 2050; ++i)
+        AppendEvent(*song, 0, ControllerEvent | 1, 0);
+    AppendEvent(*song, 0, Note(Quarter), C);
+    Prepared p = Prepare(*song);
+    ASSERT_EQ(p.count, PlayListMaxMessages);
+    EXPECT_TRUE(IsTerminator(p.list->entry[PlayListMaxMessages]));
+    const std::vector<Msg> last(p.entries.end() - 4, p.entries.end());
+    EXPECT_EQ(last, (std::vector<Msg>{
+                        {50, 0xB0, 7, 4}, {50, 0xB0, 7, 1}, {50, 0xB0, 7, 2}, {50, 0xB0, 7, 3}}));
 }
 
 TEST(PlayList, StartsAtTheCurrentBarAndLeavesTheWalkWhereItWas) {

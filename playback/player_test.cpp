@@ -428,7 +428,7 @@ class PlayerPlaybackTest : public testing::Test {
   protected:
     void SetUp() override {
         platform::SetTimerService(nullptr);
-        song_->SongTempo = 200; // 6 ms a tick, 288 ms a quarter
+        song_->SongTempo = 200; // 300 ms a quarter
         // The fourth note completes the first bar and carries bar 1.
         SetTrack(*song_, 0,
                  {{Note(Quarter), C},
@@ -495,7 +495,7 @@ TEST_F(PlayerPlaybackTest, TheSynthesizerSoundsTheNotesAndFallsSilentAfterTheEnd
     ScopedEnv synthToFile(platform::SynthWavVariable, wav.Path());
     settings_.MusicDevice = 0;
     // An organ, which sounds for as long as a note is held: a quarter, a
-    // quarter rest, a quarter, at tempo 100 (576 ms a quarter). At velocity
+    // quarter rest, a quarter, at tempo 100 (600 ms a quarter). At velocity
     // 64 a held note peaks at about -32 dB.
     song_->SongTempo = 100;
     song_->trackConfig[0].program = 16;
@@ -523,8 +523,8 @@ TEST_F(PlayerPlaybackTest, TheSynthesizerSoundsTheNotesAndFallsSilentAfterTheEnd
     ASSERT_GE(peaks.size(), at(stopped) - 5) << "the file ends before the stop";
     EXPECT_LE(peaks.size(), at(stopped) + 10) << "the device stayed open after the stop";
     EXPECT_LE(test::LoudestIn(peaks, 0, 4), 2) << "sound before the first note";
-    EXPECT_GE(test::SoftestIn(peaks, 10, 58), 300) << "the first note is missing";
-    EXPECT_GE(test::SoftestIn(peaks, 126, 172), 300) << "the second note is missing";
+    EXPECT_GE(test::SoftestIn(peaks, 10, 60), 300) << "the first note is missing";
+    EXPECT_GE(test::SoftestIn(peaks, 130, 180), 300) << "the second note is missing";
     // The release and the reverberation fade below -60 dB within 0.8 s.
     EXPECT_LE(test::LoudestIn(peaks, at(ended) + 80, at(stopped) - 5), 30) << "sound after the end";
 }
