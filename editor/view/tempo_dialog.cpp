@@ -1,0 +1,45 @@
+#include "editor/view/tempo_dialog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
+
+#include "editor/field_number.h"
+#include "platform/qt/qimage_bitmap.h"
+#include "platform/qt/resource_images.h"
+
+namespace orv {
+
+TempoDialog::TempoDialog(QWidget* parent, TempoDialogKind kind, int start)
+    : CenteredDialog(parent, HelpContext), kind_(kind), value_(start) {
+    const bool local = kind == TempoDialogKind::LocalTempo;
+    setWindowTitle(local ? QStringLiteral("Local Tempo") : QStringLiteral("Tempo"));
+    SetSizeInUnits(168, 52);
+
+    auto* icon = new QLabel;
+    if (auto picture = platform::LoadNamedImage("tools", "TEMPO_ICON")) {
+        icon->setPixmap(QPixmap::fromImage(platform::ToQImage(*picture)));
+    }
+    // An icon keeps its size in pixels whatever the dialog font.
+    Place(icon, -1, 8, 8, 24, 24);
+    icon->resize(32, 32);
+
+    Place(new QLabel(local ? QStringLiteral("Enter local tempo setting:")
+                           : QStringLiteral("Enter new tempo setting:")),
+          -1, 38, 8, 90, 10);
+    number_ = new QLineEdit(QString::number(start));
+    number_->setMaxLength(3);
+    Place(number_, FirstEditControl, 38, 22, 24, 12);
+    AddButton(ControlOk, QStringLiteral("OK"), 122, 4, 40, 14, true);
+    AddButton(ControlCancel, QStringLiteral("Cancel"), 122, 20, 40, 14);
+    AddButton(ControlHelp, QStringLiteral("&Help"), 122, 36, 40, 14);
+}
+
+bool TempoDialog::Validate() {
+    int value = std::max(ReadFieldNumber(number_->text().toLatin1().toStdString(), 3), MinTempo);
+    if (kind_ == TempoDialogKind::LocalTempo) value = std::min(value, MaxLocalTempo);
+    value_ = value;
+    return true;
+}
+
+} // namespace orv
