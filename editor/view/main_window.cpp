@@ -1,15 +1,25 @@
 #include "editor/view/main_window.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMenuBar>
 #include <QMessageBox>
 
 #include "app/view/help_viewer.h"
 #include "app/view/pointer_service.h"
+#include "editor/view/accelerator_table.h"
+#include "editor/view/command_ids.h"
+#include "editor/view/command_menus.h"
+#include "editor/view/commands.h"
 #include "editor/view/notes_window.h"
+#include "editor/view/score_keys.h"
 #include "editor/view/tools_window.h"
 #include "music/lyrics.h"
 #include "music/song_document.h"
 #include "music/song_file.h"
+#include "music/store_blocks.h"
 #include "music/track_walker.h"
 #include "notation/view/name_window.h"
 #include "notation/view/parts_window.h"
@@ -28,6 +38,13 @@ bool HasExtension(const std::string& path) {
     return path.find('.', base) != std::string::npos;
 }
 
+void ShowDebugError(const char* message) {
+    // A fault of the program itself: no window of the program owns the box.
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Debug error"),
+                    QString::fromLatin1(message), QMessageBox::Ok);
+    box.exec();
+}
+
 } // namespace
 
 const char* const DefaultSongName = "_default.orv";
@@ -38,9 +55,15 @@ MainWindow::MainWindow(const std::string& programDirectory, const std::string& d
       client_(new QWidget(this)) {
     instance = this;
     setWindowTitle(QStringLiteral("Orvela for Windows 1.00"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/ORVELA_ICON.xpm")));
+    menus_ = new CommandMenus(menuBar(), [this](int id) { RunCommand(id); });
     setCentralWidget(client_);
     move(0, 0);
-    resize(640, 436);
+    resize(LargestSize);
+    // The frame keeps the keyboard focus: the keys drive the score.
+    setFocusPolicy(Qt::StrongFocus);
+    client_->setMouseTracking(true);
+    client_->installEventFilter(this);
 
     // Straight into the store: nothing is on screen yet to update or to report to.
     SongDocument& song = TheSong();
@@ -53,18 +76,44 @@ MainWindow::MainWindow(const std::string& programDirectory, const std::string& d
     name_ = new NameWindow(client_);
     tape_ = new TapeWindow(client_);
     status_ = new StatusWindow(client_);
+
+    name_->SetOpenHook([this] { RunCommand(CmdOpen); });
+    parts_->SetTrackSetupHook([this](int track) { RunTrackSetup(this, track); });
+    parts_->SetPlayingQuery([] { return TheTapeWindow() && TheTapeWindow()->IsPlaying(); });
+    InstallStoreHandlers();
+    ShowTransposeMark();
+    qApp->installEventFilter(this);
 }
 
 MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    SetDebugErrorHandler(nullptr);
+    SetUndoStateHandler(nullptr);
+    SetBlockStateHandler(nullptr);
+    SetHoldingAreaHandler(nullptr);
     DestroyChildren();
     CloseHelp();
     if (instance == this) instance = nullptr;
+}
+
+void MainWindow::InstallStoreHandlers() {
+    SetDebugErrorHandler(ShowDebugError);
+    SetUndoStateHandler([this](bool available) { menus_->Action(CmdUndo)->setEnabled(available); });
+    SetBlockStateHandler([this](bool marked) {
+        menus_->Action(CmdCopy)->setEnabled(marked);
+        menus_->Action(CmdCut)->setEnabled(marked);
+    });
+    menus_->Action(CmdPaste)->setEnabled(false);
+    SetHoldingAreaHandler([this] { menus_->Action(CmdPaste)->setEnabled(true); });
 }
 
 void MainWindow::SetUp(const std::string& commandLineFile) {
     Pointer().MoveTo(ScreenPointOf(client_, QPoint(120, 151)));
     if (notes_) notes_->SetUp(client_->size());
     if (tools_) tools_->show();
+    // The frame takes the keyboard, also on a desktop without a window manager.
+    activateWindow();
+    setFocus();
     if (!commandLineFile.empty()) LoadFile(commandLineFile);
 }
 
@@ -91,12 +140,74 @@ bool MainWindow::LoadFile(std::string path) {
     return loaded;
 }
 
-// The menus and their commands come with the menu bar.
-bool MainWindow::RunCommand(int) {
+bool MainWindow::RunCommand(int id) {
+    // While music plays the tool commands have no handler: the palette is off.
+    if (ToolIndexOf(id) >= 0) return (tape_ && tape_->IsPlaying()) || RunToolCommand(*this, id);
+    return RunFileCommand(*this, id) || RunEditCommand(*this, id) || RunPlayCommand(*this, id) ||
+           RunHelpCommand(*this, id);
+}
+
+void MainWindow::SetPlayingMenus(bool stopped) {
+    menus_->SetPlaying(!stopped);
+}
+
+void MainWindow::ShowTransposeMark() {
+    QAction* transpose = menus_->Action(CmdTranspose);
+    transpose->setCheckable(true);
+    transpose->setChecked(TheSong().GlobalTranspose != 0);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (!widget || (widget->window() != this && widget->window() != tools_)) return false;
+        if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
+        return HandleKey(*static_cast<QKeyEvent*>(event), widget->window() == this);
+    }
+    if (watched == client_ && event->type() == QEvent::MouseMove) {
+        // Only the bare frame: the child windows show hints of their own.
+        const auto* move = static_cast<QMouseEvent*>(event);
+        if (!client_->childAt(move->position().toPoint())) {
+            client_->setCursor(Qt::ArrowCursor);
+            ShowStatus(nullptr, 0);
+        }
+    }
     return false;
 }
 
-void MainWindow::SetPlayingMenus(bool) {}
+bool MainWindow::HandleKey(const QKeyEvent& key, bool toFrame) {
+    const int id = AcceleratorCommand(key.key(), key.modifiers(), key.text());
+    if (id != 0) {
+        if (menus_->KeyMayRun(id)) RunCommand(id);
+        return true;
+    }
+    // The keyboard is the frame's own: the palette's keys stay the palette's.
+    return toFrame && HandleScoreKey(*this, key);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (TheSong().store.IsModified()) {
+        switch (AskUser(this, QMessageBox::Critical, " ",
+                        "Do you wish to save your music before exiting?",
+                        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+        case QMessageBox::Yes:
+            if (SaveMusic(*this)) break;
+            [[fallthrough]];
+        case QMessageBox::Cancel:
+            event->ignore();
+            return;
+        default:
+            break;
+        }
+    }
+    event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    // The frame may be made smaller, never larger; the children keep their places.
+    if (width() > LargestSize.width() || height() > LargestSize.height()) resize(LargestSize);
+}
 
 void MainWindow::DestroyChildren() {
     delete status_;

@@ -1,5 +1,6 @@
 // The program's frame window: parent of the six child windows, owner of the
-// menus and keys (added beside this file) and of loading music files.
+// menu bar, the accelerators and the keyboard, and of loading music files.
+// The commands themselves live beside it, one file per menu.
 #pragma once
 
 #include <QMainWindow>
@@ -7,6 +8,7 @@
 
 namespace orv {
 
+class CommandMenus;
 class NotesWindow;
 class ToolsWindow;
 class PartsWindow;
@@ -33,6 +35,11 @@ class MainWindow : public QMainWindow {
     bool RunCommand(int id);
     // The menus of playback (stopped = false) or of editing (true).
     void SetPlayingMenus(bool stopped);
+    // The Transpose item is checked while the song is transposed.
+    void ShowTransposeMark();
+
+    // The menu bar's actions and menus.
+    CommandMenus& Menus() const { return *menus_; }
 
     // Destroys the children, the last created first.
     void DestroyChildren();
@@ -46,8 +53,24 @@ class MainWindow : public QMainWindow {
     TapeWindow* Tape() const { return tape_; }
     StatusWindow* Status() const { return status_; }
 
+    // The window never grows beyond its first size.
+    static constexpr QSize LargestSize{640, 436};
+
+  protected:
+    // Keys of this window and of the palette go to the accelerators first,
+    // then to the keyboard; moves over the bare client area clear the hint.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Offers to save modified music; the window stays open when that save
+    // does not happen or the user cancels.
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
   private:
+    bool HandleKey(const QKeyEvent& key, bool toFrame);
+    void InstallStoreHandlers();
+
     QWidget* client_;
+    CommandMenus* menus_;
     NotesWindow* notes_ = nullptr;
     ToolsWindow* tools_ = nullptr;
     PartsWindow* parts_ = nullptr;

@@ -1,0 +1,92 @@
+#include "editor/view/accelerator_table.h"
+
+#include "editor/view/command_ids.h"
+
+namespace orv {
+namespace {
+
+using enum AcceleratorKind;
+
+constexpr Qt::KeyboardModifiers None = Qt::NoModifier;
+constexpr Qt::KeyboardModifiers Shift = Qt::ShiftModifier;
+constexpr Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
+constexpr Qt::KeyboardModifiers Alt = Qt::AltModifier;
+
+constexpr AcceleratorRecord Table[] = {
+    {Key, Qt::Key_O, Ctrl, CmdOpen},
+    {Key, Qt::Key_P, Ctrl, CmdPrint},
+    {Key, Qt::Key_Backspace, Alt, CmdUndo},
+    {Key, Qt::Key_C, Ctrl, CmdCopy},
+    {Key, Qt::Key_Insert, Ctrl, CmdCopy},
+    {Key, Qt::Key_X, Ctrl, CmdCut},
+    {Key, Qt::Key_Delete, Shift, CmdCut},
+    {Key, Qt::Key_V, Ctrl, CmdPaste},
+    {Key, Qt::Key_Insert, Shift, CmdPaste},
+    {Key, Qt::Key_G, Ctrl, CmdGoto},
+    {Character, '1', None, 301},
+    {Character, '2', None, 302},
+    {Character, '3', None, 303},
+    {Character, '4', None, 304},
+    {Character, '5', None, 305},
+    {Character, '6', None, 306},
+    {Character, '7', None, 307},
+    {Key, Qt::Key_1, Shift, 311},
+    {Key, Qt::Key_2, Shift, 312},
+    {Key, Qt::Key_3, Shift, 313},
+    {Key, Qt::Key_4, Shift, 314},
+    {Key, Qt::Key_5, Shift, 315},
+    {Key, Qt::Key_6, Shift, 316},
+    {Key, Qt::Key_7, Shift, 317},
+    {Character, 's', None, 321},
+    {Character, 'n', None, 322},
+    {Character, 'd', None, 322},
+    {Character, 'f', None, 323},
+    {Character, ',', None, 331},
+    {Character, '.', None, 332},
+    {Character, 't', None, 333},
+    {Character, '/', None, 333},
+    {Character, ' ', None, 340},
+    {Character, 'v', None, 341},
+    {Character, 'r', None, 342},
+    {Character, 'o', None, 343},
+    {Character, 'i', None, 344},
+    {Character, 'k', None, 345},
+    {Character, 'm', None, 346},
+    {Character, 'c', None, 347},
+    {Character, 'V', None, 348},
+    {Character, 'I', None, 349},
+    {Character, 'C', None, 350},
+    {Key, Qt::Key_P, None, CmdPlay},
+    {Key, Qt::Key_F1, None, CmdHelpContents},
+};
+
+constexpr Qt::KeyboardModifiers Held = Shift | Ctrl | Alt;
+
+bool Matches(const AcceleratorRecord& a, int key, Qt::KeyboardModifiers held, const QString& text) {
+    if (a.kind == Character)
+        return !(held & (Ctrl | Alt)) && text.size() == 1 && text[0].unicode() == a.key;
+    return held == a.modifiers &&
+           (key == a.key || (held & Shift && UnshiftedDigitKey(key) == a.key));
+}
+
+} // namespace
+
+std::span<const AcceleratorRecord> AcceleratorTable() {
+    return Table;
+}
+
+int UnshiftedDigitKey(int key) {
+    static constexpr char Shifted[] = ")!@#$%^&*(";
+    for (int digit = 0; digit < 10; ++digit)
+        if (key == Shifted[digit]) return Qt::Key_0 + digit;
+    return key;
+}
+
+int AcceleratorCommand(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
+    const Qt::KeyboardModifiers held = modifiers & Held;
+    for (const AcceleratorRecord& a : Table)
+        if (Matches(a, key, held, text)) return a.id;
+    return 0;
+}
+
+} // namespace orv

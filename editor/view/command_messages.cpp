@@ -1,0 +1,20 @@
+#include "editor/view/commands.h"
+
+namespace orv {
+
+QMessageBox::StandardButton AskUser(QWidget* owner, QMessageBox::Icon icon, const char* caption,
+                                    const char* text, QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, QString::fromLatin1(caption), QString::fromLatin1(text), buttons, owner);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+void ShowNotAvailableYet(QWidget* owner, const char* command) {
+    const std::string text = std::string(command) + " is not available yet.";
+    AskUser(owner, QMessageBox::Information, "Alert", text.c_str());
+}
+
+void RunTrackSetup(QWidget* owner, int) {
+    ShowNotAvailableYet(owner, "Track setup");
+}
+
+} // namespace orv

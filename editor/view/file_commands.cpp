@@ -1,0 +1,135 @@
+// The File menu: New, Open, Save, Make MIDI File, printing, Preferences, Exit.
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+
+#include "app/settings.h"
+#include "editor/view/command_ids.h"
+#include "editor/view/commands.h"
+#include "editor/view/main_window.h"
+#include "editor/view/notes_window.h"
+#include "music/lyrics.h"
+#include "music/song_document.h"
+#include "music/song_file.h"
+#include "notation/view/name_window.h"
+
+namespace orv {
+namespace {
+
+// The program's own dialog, the same on every desktop and drivable in tests.
+// `start` is the proposed file; empty proposes none.
+std::optional<std::string> AskMusicFile(QWidget* owner, QFileDialog::AcceptMode mode,
+                                        const std::string& start) {
+    QFileDialog dialog(owner, mode == QFileDialog::AcceptSave ? QStringLiteral("Save Music")
+                                                              : QStringLiteral("Open Music"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    // "Name in use" is asked by the command itself.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setAcceptMode(mode);
+    // A name typed without extension is completed with ".orv" afterwards.
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(QStringLiteral("Music files (*.orv)"));
+    if (!start.empty()) {
+        const QFileInfo file(QString::fromStdString(start));
+        dialog.setDirectory(file.absolutePath());
+        dialog.selectFile(file.fileName());
+    } else {
+        dialog.setDirectory(QDir::currentPath());
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first().toStdString();
+}
+
+// ".orv" goes on a name without '.' in its base name (directories may hold dots).
+std::string WithMusicExtension(std::string path) {
+    const size_t slash = path.rfind('/');
+    if (path.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
+        path += ".orv";
+    return path;
+}
+
+void NewMusic(MainWindow& main) {
+    if (AskUser(&main, QMessageBox::Warning, "Confirm", "Are you sure you want to clear all music?",
+                QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+        return;
+    SongDocument& song = TheSong();
+    song.store.ResetStore();
+    ClearLyrics(song.lyrics);
+    if (NotesWindow* notes = main.Notes()) notes->ShowBar(0);
+    if (NameWindow* name = main.Name()) name->ShowFileName("*.orv");
+}
+
+void OpenMusic(MainWindow& main) {
+    if (TheSong().store.IsModified() &&
+        AskUser(&main, QMessageBox::Critical, " ", "Music has been modified - lose changes?",
+                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return;
+    if (auto path = AskMusicFile(&main, QFileDialog::AcceptOpen, "")) main.LoadFile(*path);
+}
+
+void PrintMusic(MainWindow& main) {
+    if (TheSettings().DisplayType == 0) {
+        AskUser(&main, QMessageBox::NoIcon, "Printing error",
+                "You must first select a Note Display mode other than Compact (select "
+                "Preferences from the Edit menu).");
+        return;
+    }
+    ShowNotAvailableYet(&main, "Print");
+}
+
+} // namespace
+
+bool SaveMusic(MainWindow& main) {
+    std::string start = main.Name() ? main.Name()->FileName() : std::string();
+    if (!start.empty() && start[0] == '*') start.clear();
+    auto chosen = AskMusicFile(&main, QFileDialog::AcceptSave, start);
+    if (!chosen) return false;
+    const std::string path = WithMusicExtension(*chosen);
+    if (QFileInfo::exists(QString::fromStdString(path)) &&
+        AskUser(&main, QMessageBox::NoIcon, "Name in use",
+                "Do you wish to write over the existing file?",
+                QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
+        return false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool saved = SaveSong(TheSong(), path);
+    QApplication::restoreOverrideCursor();
+    if (!saved) {
+        AskUser(&main, QMessageBox::Warning, "File not saved", "Disk Error!");
+        return false;
+    }
+    if (NameWindow* name = main.Name()) name->ShowFileName(path);
+    return true;
+}
+
+bool RunFileCommand(MainWindow& main, int id) {
+    switch (id) {
+    case CmdNew:
+        NewMusic(main);
+        return true;
+    case CmdOpen:
+        OpenMusic(main);
+        return true;
+    case CmdSave:
+        SaveMusic(main);
+        return true;
+    case CmdMakeMidiFile:
+        ShowNotAvailableYet(&main, "Make MIDI File");
+        return true;
+    case CmdPrinterSetup:
+        ShowNotAvailableYet(&main, "Printer Setup");
+        return true;
+    case CmdPrint:
+        PrintMusic(main);
+        return true;
+    case CmdPreferences:
+        ShowNotAvailableYet(&main, "Preferences");
+        return true;
+    case CmdExit:
+        main.close();
+        return true;
+    }
+    return false;
+}
+
+} // namespace orv

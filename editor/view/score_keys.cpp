@@ -1,0 +1,132 @@
+#include "editor/view/score_keys.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <algorithm>
+
+#include "app/view/pointer_service.h"
+#include "editor/view/accelerator_table.h"
+#include "editor/view/commands.h"
+#include "editor/view/main_window.h"
+#include "editor/view/notes_window.h"
+#include "notation/view/parts_window.h"
+#include "playback/view/tape_window.h"
+
+namespace orv {
+namespace {
+
+constexpr int OctaveStep = 28; // seven staff positions
+constexpr int StaffStep = 4;   // one staff position
+constexpr int ColumnStep = 16;
+constexpr int HomeX = 48;
+constexpr int EndMargin = 32;
+
+void MovePointerBy(int dx, int dy) {
+    Pointer().MoveTo(Pointer().Position() + QPoint(dx, dy));
+}
+
+// Moves the pointer to x of the score's client area, keeping its height.
+void MovePointerToScoreX(NotesWindow& notes, int x) {
+    const QPoint origin = ScreenPointOf(&notes, notes.ClientRect().topLeft());
+    Pointer().MoveTo(QPoint(origin.x() + x, Pointer().Position().y()));
+}
+
+// Enter acts as a click released where the pointer is.
+void ReleaseAtPointer(NotesWindow& notes) {
+    const QPoint screen = Pointer().Position();
+    const QPoint local = screen - ScreenPointOf(&notes, QPoint(0, 0));
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(screen), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&notes, &release);
+}
+
+// The track key 1..8 (0..7), also when Shift turned the digit into a sign.
+int TrackOfKey(int key, bool shift) {
+    if (shift) key = UnshiftedDigitKey(key);
+    return key >= Qt::Key_1 && key <= Qt::Key_8 ? key - Qt::Key_1 : -1;
+}
+
+bool TrackKey(MainWindow& main, int track, bool shift) {
+    if (shift)
+        RunTrackSetup(&main, track);
+    else if (PartsWindow* parts = main.Parts())
+        parts->SelectTrack(track);
+    return true;
+}
+
+bool ArrowKey(NotesWindow& notes, int key, bool shift, bool ctrl) {
+    switch (key) {
+    case Qt::Key_Left:
+        if (shift)
+            MovePointerBy(-1, 0);
+        else if (ctrl)
+            notes.PageBack();
+        else
+            MovePointerBy(-ColumnStep, 0);
+        return true;
+    case Qt::Key_Right:
+        if (shift)
+            MovePointerBy(1, 0);
+        else if (ctrl)
+            notes.PageForward();
+        else
+            MovePointerBy(ColumnStep, 0);
+        return true;
+    case Qt::Key_Up:
+        MovePointerBy(0, shift ? -1 : -StaffStep);
+        return true;
+    case Qt::Key_Down:
+        MovePointerBy(0, shift ? 1 : StaffStep);
+        return true;
+    }
+    return false;
+}
+
+bool ScoreKey(NotesWindow& notes, int key, bool shift, bool ctrl) {
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        ReleaseAtPointer(notes);
+        return true;
+    case Qt::Key_PageUp:
+        MovePointerBy(0, -OctaveStep);
+        return true;
+    case Qt::Key_PageDown:
+        MovePointerBy(0, OctaveStep);
+        return true;
+    case Qt::Key_Home:
+        MovePointerToScoreX(notes, notes.ClientRect().width() < HomeX ? 0 : HomeX);
+        return true;
+    case Qt::Key_End:
+        MovePointerToScoreX(notes, std::max(0, notes.ClientRect().width() - EndMargin));
+        return true;
+    case Qt::Key_Insert:
+        notes.EnterAtMouse();
+        return true;
+    case Qt::Key_Delete:
+        notes.DeleteAtMouse();
+        return true;
+    case Qt::Key_D:
+        if (!shift) return false;
+        notes.DeleteAtMouse();
+        return true;
+    }
+    return ArrowKey(notes, key, shift, ctrl);
+}
+
+} // namespace
+
+bool HandleScoreKey(MainWindow& main, const QKeyEvent& event) {
+    const Qt::KeyboardModifiers held = event.modifiers();
+    const bool shift = held & Qt::ShiftModifier;
+    const bool ctrl = held & Qt::ControlModifier;
+    if (held & Qt::AltModifier) return false;
+    if (main.Tape() && main.Tape()->IsPlaying()) return false;
+    const int track = ctrl ? TrackOfKey(event.key(), shift) : -1;
+    if (track >= 0) return TrackKey(main, track, shift);
+    NotesWindow* notes = main.Notes();
+    return notes && ScoreKey(*notes, event.key(), shift, ctrl);
+}
+
+} // namespace orv
