@@ -33,5 +33,5 @@ cmake --build build/tsan -j "$jobs" --target timerlib_tests platform_services_te
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
     ctest --test-dir build/tsan --output-on-failure -L timer -j "$jobs"
 
-step "Fuzzing the song loader"
-scripts/fuzz-song-loader.sh 30
+step "Fuzzing every path that reads a song (10 s each)"
+scripts/fuzz.sh 10

@@ -1,0 +1,23 @@
+// A song loaded from fuzzed bytes, or none when the loader refuses them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "music/song_document.h"
+
+namespace orv::fuzz {
+
+std::unique_ptr<SongDocument> LoadFuzzSong(const uint8_t* data, size_t size);
+
+// The bars a check starts from: the first few, where most songs end, and a
+// the last of a long song (a 32 KB song of whole notes has 16000 bars, and
+// each GoToBar walks from the start), so that one input stays fast.
+std::vector<int> BarsToVisit(int bars);
+
+// The most pages of one display type a check draws.
+constexpr int MaxPagesDrawn = 12;
+
+} // namespace orv::fuzz

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets of every path that reads a song (the loader, the
+# walk, the pages, the play list and the MIDI export) with clang, and runs each
+# for the given number of seconds (default 60) on one shared set of seeds: the
+# shipped songs, a song that nearly fills the music buffer, and the inputs of
+# faults found before. A fault stops the run with the target's log; its input
+# is left in build/fuzz/faults/ (keep it in fuzz/regressions/ once fixed).
+#
+#   scripts/fuzz.sh SECONDS [TARGET...]   TARGET: load walk page play_list midi
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds=${1:-60}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(load walk page play_list midi)
+
+CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DORV_FUZZ=ON -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
+binary() { [ "$1" = load ] && echo song_file_fuzz || echo "song_$1_fuzz"; }
+for t in "${targets[@]}"; do cmake --build build/fuzz --target "$(binary "$t")"; done
+
+seeds=build/fuzz/seeds
+mkdir -p "$seeds" build/fuzz/faults
+cp -f examples/*.orv "$seeds"/
+[ -f build/test/bin/_default.orv ] && cp -f build/test/bin/_default.orv "$seeds"/
+[ -d fuzz/regressions ] && cp -f fuzz/regressions/* "$seeds"/ 2>/dev/null || true
+orvsong=$(ls build/*/bin/orvsong 2>/dev/null | head -n 1 || true)
+if [ -n "$orvsong" ]; then
+    fuzz/make_full_song.py >build/fuzz/full_song.txt
+    "$orvsong" build/fuzz/full_song.txt "$seeds/full_song.orv"
+fi
+
+status=0
+for t in "${targets[@]}"; do
+    corpus=build/fuzz/corpus/$t
+    log=build/fuzz/$t.log
+    mkdir -p "$corpus"
+    echo "== $t: $seconds s"
+    "build/fuzz/bin/$(binary "$t")" -max_total_time="$seconds" -max_len=40000 \
+        -dict=fuzz/song.dict -artifact_prefix=build/fuzz/faults/"$t"- -print_final_stats=1 \
+        "$corpus" "$seeds" >"$log" 2>&1 || status=$?
+    grep -E '^(#[0-9]+ +DONE)|stat::number_of_executed_units|==[0-9]+==ERROR|invariant broken' "$log" || true
+    if [ "$status" -ne 0 ]; then
+        tail -n 40 "$log"
+        echo "The $t fuzzer found a fault (exit $status); its input is in build/fuzz/faults/."
+        exit "$status"
+    fi
+done
