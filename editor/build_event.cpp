@@ -40,7 +40,13 @@ EventBytes BuildEvent(const ToolState& tools, const MusicStore& store, int y) {
     return event;
 }
 
+EventBytes ChangedEvent(EventBytes built, EventBytes old) {
+    if (built.code == TempoEvent) return built;
+    return {built.code, old.data};
+}
+
 EventBytes DraggedEvent(const MusicStore& store, EventBytes old, int y) {
+    if (old.code == TempoEvent) return old;
     return {old.code, WithKeyAccidental(store, StaffPositionForEntry(y))};
 }
 

@@ -28,13 +28,14 @@ int StaffPositionForEntry(int y);
 EventBytes BuildEvent(const ToolState& tools, const MusicStore& store, int y);
 
 // A click on an event gives it the tool's kind, value and flags and keeps its
-// pitch or marker position; the accidental tool is not applied.
-constexpr EventBytes ChangedEvent(EventBytes built, EventBytes old) {
-    return {built.code, old.data};
-}
+// pitch or marker position; the accidental tool is not applied. A tempo
+// marker's data is its tempo, never a position: made by a click, it takes the
+// Tempo tool's own data.
+EventBytes ChangedEvent(EventBytes built, EventBytes old);
 
 // A drag keeps the event's code and moves it to the staff position under y,
 // with the accidental the key gives that letter (any other one is dropped).
+// A tempo marker has no pitch to drag and stays as it is.
 EventBytes DraggedEvent(const MusicStore& store, EventBytes old, int y);
 
 } // namespace orv

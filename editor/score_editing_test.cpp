@@ -68,6 +68,10 @@ TEST(BuildEvent, CodeAndDataFromTheToolTheKeyAndTheHeight) {
 TEST(BuildEvent, ClickKeepsThePitchDragTakesTheKeysAccidental) {
     const EventBytes sharpC{0x03, C3 | Sharp};
     EXPECT_EQ(ChangedEvent({0x42, 5}, sharpC), (EventBytes{0x42, C3 | Sharp}));
+    EXPECT_EQ(ChangedEvent({0xE5, 5}, sharpC), (EventBytes{0xE5, C3 | Sharp}));
+    // A tempo marker's data is a tempo: the pitch of a note made into one
+    // (0 at the top of the staff) would be no tempo at all.
+    EXPECT_EQ(ChangedEvent({TempoEvent, 33}, {0x03, 0}), (EventBytes{TempoEvent, 33}));
 
     MusicStore store;
     EXPECT_EQ(DraggedEvent(store, sharpC, YOf(F2)), (EventBytes{0x03, F2}));
@@ -76,6 +80,7 @@ TEST(BuildEvent, ClickKeepsThePitchDragTakesTheKeysAccidental) {
     EXPECT_EQ(DraggedEvent(store, {0x03, F2 | Flat}, YOf(C3)), (EventBytes{0x03, C3}));
     // A marker moves the same way.
     EXPECT_EQ(DraggedEvent(store, {0xE2, 30}, YOf(C3)), (EventBytes{0xE2, C3}));
+    EXPECT_EQ(DraggedEvent(store, {TempoEvent, 40}, 20), (EventBytes{TempoEvent, 40}));
 }
 
 TEST(ScoreHints, TellWhatAClickEnters) {

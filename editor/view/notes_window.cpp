@@ -1,16 +1,58 @@
 #include "editor/view/notes_window.h"
 
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <cstdlib>
 
+#include "app/settings.h"
+#include "app/view/pointer_service.h"
+#include "editor/build_event.h"
+#include "editor/score_hints.h"
+#include "editor/score_paging.h"
+#include "editor/tool_state.h"
+#include "editor/view/main_window.h"
 #include "editor/view/score_image.h"
+#include "editor/view/system_beep.h"
+#include "editor/view/tools_window.h"
 #include "music/song_document.h"
+#include "music/store_blocks.h"
+#include "music/track_walker.h"
 #include "notation/page_layout.h"
 #include "notation/view/parts_window.h"
+#include "notation/view/status_window.h"
+#include "playback/view/tape_window.h"
 
 namespace orv {
 namespace {
+
 NotesWindow* instance = nullptr;
+
+constexpr int ScoreHelpContext = 2002;
+constexpr int DeleteCommand = 1001;
+constexpr int PasteCommand = 203;
+// A press followed by a move of more than this many pixels up or down drags;
+// a drag that strays more than DragSideways sideways is called off.
+constexpr int DragVertical = 3;
+constexpr int DragSideways = 8;
+
+void MoveToBar(int bar) {
+    if (TapeWindow* tape = TheTapeWindow()) tape->MoveToBar(bar);
+}
+
+void ResetToolModifiers() {
+    if (ToolsWindow* tools = TheToolsWindow())
+        tools->ResetModifiers();
+    else
+        ResetModifiers(TheToolState());
+}
+
+bool Get(const MusicStore& store, EventLocation loc, EventBytes& event) {
+    return store.GetEvent(TrackOf(loc), IndexOf(loc), event.code, event.data);
+}
+
 } // namespace
 
 NotesWindow::NotesWindow(QWidget* parent)
@@ -20,6 +62,17 @@ NotesWindow::NotesWindow(QWidget* parent)
     setLineWidth(1);
     // The page covers the whole client area: nothing needs erasing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Hints and cursors follow the pointer without a button held.
+    setMouseTracking(true);
+    for (int i = 0; i < ScoreCursorCount; ++i)
+        cursors_[size_t(i)] = LoadScoreCursor(ScoreCursorNames[size_t(i)]);
+    scrollBar_->setCursor(Qt::ArrowCursor);
+    // Only the released thumb moves the score, so a drag of it walks no bars.
+    scrollBar_->setTracking(false);
+    connect(scrollBar_, &QScrollBar::actionTriggered, this, &NotesWindow::ScrollAction);
+    connect(scrollBar_, &QScrollBar::sliderReleased, this,
+            [this] { MoveToBar(scrollBar_->sliderPosition() + 1); });
+    ShowModeCursor();
     instance = this;
 }
 
@@ -78,13 +131,263 @@ void NotesWindow::paintEvent(QPaintEvent* event) {
     painter.drawImage(client.topLeft(), lastPicture_);
 }
 
-// Mouse editing comes with the score window's editing.
-void NotesWindow::EnterAtMouse() {}
-void NotesWindow::DeleteAtMouse() {}
-void NotesWindow::ChangeAt(int, int) {}
-void NotesWindow::PageForward() {}
-void NotesWindow::PageBack() {}
-void NotesWindow::SetToolCursor(int) {}
+// The mouse ------------------------------------------------------------------
+
+QPoint NotesWindow::ScorePoint(const QMouseEvent* event) const {
+    return event->position().toPoint() - ClientRect().topLeft();
+}
+
+QPoint NotesWindow::PointerInScore() const {
+    return Pointer().Position() - ScreenPointOf(this, ClientRect().topLeft());
+}
+
+void NotesWindow::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint p = ScorePoint(event);
+    switch (ScoreAreaAt(p.x(), ClientRect().width())) {
+    case ScoreArea::ForwardBand:
+        ShowCursor(ArrowRightCursor);
+        ShowStatus(ForwardBandHint, ScoreHelpContext);
+        return;
+    case ScoreArea::BackBand:
+        ShowCursor(ArrowLeftCursor);
+        ShowStatus(BackBandHint, ScoreHelpContext);
+        return;
+    case ScoreArea::Editing:
+        break;
+    }
+    if (TheToolState().EntryMode == 1) {
+        if (buttonDown_ && !dragging_ && std::abs(downY_ - p.y()) > DragVertical) dragging_ = true;
+        if (dragging_ && std::abs(downX_ - p.x()) > DragSideways) dragging_ = false;
+    }
+    ShowModeCursor();
+    ShowHint(p.y());
+}
+
+void NotesWindow::mousePressEvent(QMouseEvent* event) {
+    const QPoint p = ScorePoint(event);
+    if (event->button() == Qt::RightButton) {
+        ShowPopup(ScreenPointOf(this, event->position().toPoint()));
+        return;
+    }
+    if (event->button() != Qt::LeftButton) return;
+    if (ScoreAreaAt(p.x(), ClientRect().width()) != ScoreArea::Editing) return;
+    buttonDown_ = true;
+    dragging_ = false;
+    if (TheToolState().EntryMode != 1) return;
+    downX_ = static_cast<int16_t>(p.x());
+    downY_ = static_cast<int16_t>(p.y());
+    grabbedEvent_ = Layout().EventAt(p.x(), p.y());
+    if (grabbedEvent_ == NoEventLocation && SelectedTrack() == -1) {
+        QMessageBox alert(QMessageBox::Warning, QStringLiteral("Alert"),
+                          QStringLiteral("Please select a track before entering music!"),
+                          QMessageBox::Ok, this);
+        alert.exec();
+        // The box took the button's release.
+        buttonDown_ = false;
+    }
+}
+
+void NotesWindow::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const QPoint p = ScorePoint(event);
+    switch (ScoreAreaAt(p.x(), ClientRect().width())) {
+    case ScoreArea::ForwardBand:
+        MoveToBar(CurrentBarOf(TheSong()) + 1);
+        return;
+    case ScoreArea::BackBand:
+        if (int bar = CurrentBarOf(TheSong()); bar > 0) MoveToBar(bar - 1);
+        return;
+    case ScoreArea::Editing:
+        break;
+    }
+    // A press in a band or under a box pages or does nothing: no click.
+    if (!buttonDown_) return;
+    buttonDown_ = false;
+    LeftRelease(p.x(), p.y());
+}
+
+void NotesWindow::LeftRelease(int x, int y) {
+    if (TheToolState().EntryMode != 1) {
+        const EventLocation loc = Layout().EventAt(x, y);
+        if (loc == NoEventLocation) return;
+        MarkBlockAt(TheSong().store, IndexOf(loc));
+        ShowBar(-1);
+        return;
+    }
+    if (dragging_) {
+        ChangeAt(x, y);
+        dragging_ = false;
+        downX_ = downY_ = -1;
+        ShowModeCursor();
+    } else if (Layout().EventAt(x, y) != NoEventLocation) {
+        ChangeAt(x, y);
+    } else {
+        EnterAt(x, y);
+    }
+}
+
+void NotesWindow::ShowPopup(const QPoint& at) {
+    if (!popup_) {
+        popup_ = new QMenu(this);
+        const auto command = [](int id) {
+            return [id] {
+                if (MainWindow* main = TheMainWindow()) main->RunCommand(id);
+            };
+        };
+        connect(popup_->addAction(QStringLiteral("&Delete")), &QAction::triggered, this,
+                command(DeleteCommand));
+        connect(popup_->addAction(QStringLiteral("&Paste")), &QAction::triggered, this,
+                command(PasteCommand));
+    }
+    // Centred on the pointer with its first item under it.
+    popup_->popup(QPoint(at.x() - popup_->sizeHint().width() / 2, at.y() - 8));
+}
+
+// Editing --------------------------------------------------------------------
+
+bool NotesWindow::LayoutIsCurrent() {
+    if (Layout().selectedTrack != SelectedTrack()) repaint();
+    return Layout().selectedTrack == SelectedTrack();
+}
+
+void NotesWindow::EnterAtMouse() {
+    const QPoint p = PointerInScore();
+    EnterAt(p.x(), p.y());
+}
+
+void NotesWindow::EnterAt(int x, int y) {
+    const int track = SelectedTrack();
+    if (track == -1 || !LayoutIsCurrent()) return;
+    const int index = Layout().InsertionOffsetAt(x);
+    if (index < 0) return;
+    SongDocument& song = TheSong();
+    const EventBytes event = BuildEvent(TheToolState(), song.store, y);
+    // No pitch and no accidental: a click in the top band enters nothing.
+    if (event.data == 0) return;
+    song.store.SaveUndo();
+    song.store.InsertEvent(track, static_cast<uint16_t>(index), event.code, event.data);
+    // The inserted bytes moved the events after them: find the bar's start again.
+    GoToBar(song, CurrentBarOf(song));
+    ShowBar(-1);
+    if (!TheSettings().PersistentNoteModifiers) ResetToolModifiers();
+}
+
+void NotesWindow::ChangeAt(int x, int y) {
+    MusicStore& store = TheSong().store;
+    EventLocation loc = NoEventLocation;
+    EventBytes old;
+    EventBytes changed;
+    // Nothing under the pointer changes nothing and keeps the last undo copy.
+    if (dragging_) {
+        loc = grabbedEvent_;
+        if (loc == NoEventLocation || !Get(store, loc, old)) return;
+        changed = DraggedEvent(store, old, y);
+    } else {
+        loc = Layout().EventAt(x, y);
+        if (loc == NoEventLocation || !Get(store, loc, old)) return;
+        changed = ChangedEvent(BuildEvent(TheToolState(), store, y), old);
+    }
+    store.SaveUndo();
+    store.ReplaceEvent(TrackOf(loc), IndexOf(loc), changed.code, changed.data);
+    ShowBar(-1);
+}
+
+void NotesWindow::DeleteAtMouse() {
+    const QPoint p = PointerInScore();
+    DeleteAt(p.x(), p.y());
+}
+
+void NotesWindow::DeleteAt(int x, int y) {
+    const EventLocation loc = LayoutIsCurrent() ? Layout().EventAt(x, y) : NoEventLocation;
+    if (loc == NoEventLocation) {
+        SystemBeep();
+        return;
+    }
+    MusicStore& store = TheSong().store;
+    store.SaveUndo();
+    store.DeleteEvent(TrackOf(loc), IndexOf(loc));
+    ShowBar(-1);
+}
+
+// Paging ---------------------------------------------------------------------
+
+void NotesWindow::ScrollAction(int action) {
+    switch (action) {
+    case QAbstractSlider::SliderSingleStepAdd:
+        MoveToBar(firstBar_ + 1);
+        break;
+    case QAbstractSlider::SliderSingleStepSub:
+        if (firstBar_ > 0) MoveToBar(firstBar_ - 1);
+        break;
+    case QAbstractSlider::SliderPageStepAdd:
+        PageForward();
+        break;
+    case QAbstractSlider::SliderPageStepSub:
+        PageBack();
+        break;
+    default:
+        return; // the scroll bar's own handling
+    }
+    // The thumb shows the first bar on screen, wherever the step took it.
+    QSignalBlocker quiet(scrollBar_);
+    scrollBar_->setSliderPosition(firstBar_);
+}
+
+void NotesWindow::PageForward() {
+    const int target = PageForwardTarget(lastBarMark_, TheSettings().DisplayType);
+    if (target < 0) return;
+    {
+        QSignalBlocker quiet(scrollBar_);
+        scrollBar_->setValue(target);
+    }
+    MoveToBar(target);
+}
+
+void NotesWindow::PageBack() {
+    const int target = PageBackTarget(firstBar_, lastBarMark_, TheSettings().DisplayType);
+    if (target < 0) return;
+    {
+        QSignalBlocker quiet(scrollBar_);
+        scrollBar_->setValue(target);
+    }
+    MoveToBar(target);
+}
+
+// Cursors and hints ----------------------------------------------------------
+
+void NotesWindow::ShowCursor(int index) {
+    if (index < 0 || index >= ScoreCursorCount) return;
+    setCursor(cursors_[size_t(index)]);
+    cursorName_ = ScoreCursorNames[size_t(index)];
+}
+
+void NotesWindow::ShowSystemCursor(Qt::CursorShape shape, const char* name) {
+    setCursor(shape);
+    cursorName_ = name;
+}
+
+void NotesWindow::SetToolCursor(int v) {
+    ShowCursor(ToolCursorIndex(v));
+}
+
+void NotesWindow::ShowModeCursor() {
+    const ToolState& tools = TheToolState();
+    if (dragging_)
+        ShowCursor(DragCursor);
+    else if (tools.EntryMode == 0)
+        ShowSystemCursor(Qt::CrossCursor, "cross");
+    else if (int index = ToolCursorIndex(tools.ToolCode); index >= 0)
+        ShowCursor(index);
+    else
+        ShowSystemCursor(Qt::ArrowCursor, "arrow");
+}
+
+void NotesWindow::ShowHint(int y) {
+    const ToolState& tools = TheToolState();
+    const std::string hint =
+        tools.EntryMode == 1 ? EntryHint(tools, TheSong(), y) : MarkingHint(SelectedTrack());
+    ShowStatus(hint.c_str(), ScoreHelpContext);
+}
 
 NotesWindow* TheNotesWindow() {
     return instance;

@@ -1,12 +1,22 @@
 // "Notes": the score window below the Parts, Name and Tape windows. Every
 // paint lays the page out anew and draws it off screen, so the page kept in
 // the layout is always the one on screen, for the mouse's hit tests.
+//
+// The mouse edits the music here: a left click enters the chosen tool's event
+// or rebuilds the event under the pointer, a vertical drag moves an event to
+// another pitch, the Selector marks a block, the right button offers Delete
+// and Paste, and the 16-pixel bands at the left and right edges page by a bar.
 #pragma once
 
 #include <QFrame>
 #include <QImage>
+#include <array>
 #include <cstdint>
 
+#include "editor/view/score_cursors.h"
+#include "notation/event_location.h"
+
+class QMenu;
 class QScrollBar;
 
 namespace orv {
@@ -48,12 +58,43 @@ class NotesWindow : public QFrame {
     QScrollBar* ScrollBar() const { return scrollBar_; }
     // The picture the last paint transferred to the window.
     const QImage& LastPicture() const { return lastPicture_; }
+    // The cursor shown: a resource name ("NOTE4CURSOR", ...), "cross" or "arrow".
+    const char* CursorName() const { return cursorName_; }
+    // The right button's Delete/Paste menu; nullptr before its first use.
+    QMenu* PopupMenu() const { return popup_; }
+    bool Dragging() const { return dragging_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
   private:
+    QPoint ScorePoint(const QMouseEvent* event) const;
+    QPoint PointerInScore() const;
+    void EnterAt(int x, int y);
+    void DeleteAt(int x, int y);
+    void LeftRelease(int x, int y);
+    void ShowPopup(const QPoint& at);
+    void ScrollAction(int action);
+    void ShowCursor(int index);
+    void ShowSystemCursor(Qt::CursorShape shape, const char* name);
+    // The cursor of the state: drag, Selector cross, tool or arrow.
+    void ShowModeCursor();
+    void ShowHint(int y);
+    // A click uses the page drawn for the track selected now.
+    bool LayoutIsCurrent();
+
+    QMenu* popup_ = nullptr;
+    bool buttonDown_ = false;
+    bool dragging_ = false;
+    int16_t downX_ = 0;
+    int16_t downY_ = 0;
+    EventLocation grabbedEvent_ = 0;
+    std::array<QCursor, ScoreCursorCount> cursors_;
+    const char* cursorName_ = "";
     QScrollBar* scrollBar_;
     int firstBar_ = 0;
     int16_t lastBarMark_ = 0;
