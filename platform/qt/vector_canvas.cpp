@@ -1,0 +1,173 @@
+#include "platform/qt/vector_canvas.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include <QPainterPath>
+
+#include "platform/qt/qimage_bitmap.h"
+#include "platform/qt/qpainter_canvas.h"
+
+namespace orv::platform {
+namespace {
+
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), qsizetype(text.size()));
+}
+
+// The ellipse's own angle, in degrees, of the ray from its centre through p.
+double ParameterDegrees(const QRectF& ellipse, Point p) {
+    const QPointF c = ellipse.center();
+    const double dx = (p.x + 0.5 - c.x()) / std::max(ellipse.width() / 2, 0.5);
+    const double dy = (c.y() - p.y - 0.5) / std::max(ellipse.height() / 2, 0.5);
+    if (dx == 0 && dy == 0) return 0;
+    return std::atan2(dy, dx) * 180 / std::numbers::pi;
+}
+
+// The ink cells of a mono picture as one outline: a rectangle per run of ink
+// in a row, filled together so no seam shows between neighbouring runs.
+QPainterPath InkPath(const Bitmap& bitmap) {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (int y = 0; y < bitmap.Height(); ++y) {
+        for (int x = 0; x < bitmap.Width();) {
+            if (!bitmap.Ink(x, y)) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < bitmap.Width() && bitmap.Ink(x, y))
+                ++x;
+            path.addRect(start, y, x - start, 1);
+        }
+    }
+    return path;
+}
+
+// A colour picture with its white made transparent.
+QImage WithoutWhite(const Bitmap& bitmap) {
+    QImage image = ToQImage(bitmap).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            if ((line[x] & 0xFFFFFF) == 0xFFFFFF) line[x] = 0;
+        }
+    }
+    return image;
+}
+
+} // namespace
+
+VectorCanvas::VectorCanvas(QPainter& painter)
+    : painter_(painter), systemFont_(CanvasQFont(CanvasFont::System)),
+      variableFont_(CanvasQFont(CanvasFont::Variable)), systemMetrics_(systemFont_),
+      variableMetrics_(variableFont_) {}
+
+void VectorCanvas::SetPen(Colour colour, int width) {
+    pen_ = colour;
+    penWidth_ = std::max(width, 1);
+}
+
+void VectorCanvas::Line(Point from, Point to) {
+    if (from == to) return;
+    const QColor colour = ToQColor(pen_);
+    // Thin straight lines: the cells from `from` up to (not including) `to`, as a fill.
+    if (penWidth_ == 1 && (from.y == to.y || from.x == to.x)) {
+        const int left = std::min(from.x, to.x + 1), right = std::max(from.x, to.x - 1);
+        const int top = std::min(from.y, to.y + 1), bottom = std::max(from.y, to.y - 1);
+        painter_.fillRect(QRectF(left, top, right - left + 1, bottom - top + 1), colour);
+        return;
+    }
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.setPen(QPen(colour, penWidth_, Qt::SolidLine, Qt::FlatCap));
+    painter_.drawLine(QPointF(from.x + 0.5, from.y + 0.5), QPointF(to.x + 0.5, to.y + 0.5));
+}
+
+void VectorCanvas::Arc(Rect bounds, Point start, Point end) {
+    if (bounds.Width() < 2 || bounds.Height() < 2) return;
+    // Through the centres of the outermost cells inside the bounds.
+    const QRectF ellipse(bounds.left + 0.5, bounds.top + 0.5, bounds.Width() - 1,
+                         bounds.Height() - 1);
+    const double from = ParameterDegrees(ellipse, start);
+    double span = ParameterDegrees(ellipse, end) - from;
+    while (span <= 0)
+        span += 360;
+    QPainterPath path;
+    path.arcMoveTo(ellipse, from);
+    path.arcTo(ellipse, from, span);
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.setPen(QPen(ToQColor(pen_), penWidth_, Qt::SolidLine, Qt::FlatCap));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawPath(path);
+}
+
+void VectorCanvas::FillRect(Rect rect, Colour colour) {
+    painter_.fillRect(QRectF(rect.left, rect.top, rect.Width(), rect.Height()), ToQColor(colour));
+}
+
+CanvasFont VectorCanvas::SelectFont(CanvasFont font) {
+    CanvasFont previous = font_;
+    font_ = font;
+    return previous;
+}
+
+const QFontMetrics& VectorCanvas::Metrics() const {
+    return font_ == CanvasFont::System ? systemMetrics_ : variableMetrics_;
+}
+
+void VectorCanvas::Text(Point topLeft, std::string_view text) {
+    const QString s = Latin1(text);
+    const QFontMetrics& metrics = Metrics();
+    if (opaque_)
+        FillRect({topLeft.x, topLeft.y, topLeft.x + metrics.horizontalAdvance(s),
+                  topLeft.y + metrics.height()},
+                 background_);
+    painter_.setFont(font_ == CanvasFont::System ? systemFont_ : variableFont_);
+    painter_.setPen(ToQColor(text_));
+    painter_.drawText(QPointF(topLeft.x, topLeft.y + metrics.ascent()), s);
+}
+
+Size VectorCanvas::TextExtent(std::string_view text) {
+    return {Metrics().horizontalAdvance(Latin1(text)), Metrics().height()};
+}
+
+void VectorCanvas::PaintInk(const Bitmap& bitmap, Point topLeft) {
+    if (!bitmap.IsMono()) {
+        painter_.drawImage(QPointF(topLeft.x, topLeft.y), WithoutWhite(bitmap));
+        return;
+    }
+    painter_.save();
+    painter_.translate(topLeft.x, topLeft.y);
+    painter_.setRenderHint(QPainter::Antialiasing, true);
+    painter_.fillPath(InkPath(bitmap), ToQColor(text_));
+    painter_.restore();
+}
+
+void VectorCanvas::AndBitmap(const Bitmap& bitmap, Point topLeft) {
+    if (bitmap.IsEmpty()) return;
+    PaintInk(bitmap, topLeft);
+}
+
+void VectorCanvas::CopyBitmap(const Bitmap& bitmap, Point topLeft) {
+    if (bitmap.IsEmpty()) return;
+    if (!bitmap.IsMono()) {
+        painter_.drawImage(QPointF(topLeft.x, topLeft.y), ToQImage(bitmap));
+        return;
+    }
+    FillRect({topLeft.x, topLeft.y, topLeft.x + bitmap.Width(), topLeft.y + bitmap.Height()},
+             background_);
+    PaintInk(bitmap, topLeft);
+}
+
+void VectorCanvas::StretchBitmap(const Bitmap& bitmap, Rect target) {
+    if (bitmap.IsEmpty() || target.Width() <= 0 || target.Height() <= 0) return;
+    painter_.save();
+    painter_.translate(target.left, target.top);
+    painter_.scale(double(target.Width()) / bitmap.Width(),
+                   double(target.Height()) / bitmap.Height());
+    CopyBitmap(bitmap, {0, 0});
+    painter_.restore();
+}
+
+} // namespace orv::platform
