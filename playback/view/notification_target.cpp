@@ -26,13 +26,15 @@ void PostToTarget(platform::WindowHandle window, uint32_t message, uintptr_t fir
     std::lock_guard lock(targets.mutex);
     auto* target = static_cast<const NotificationTarget*>(window);
     if (!targets.live.count(target)) return;
-    QCoreApplication::postEvent(target->Receiver(), new NotificationEvent(message, first, second));
+    QCoreApplication::postEvent(target->Receiver(),
+                                new NotificationEvent(message, first, second, target->Session()));
 }
 
 } // namespace
 
-NotificationEvent::NotificationEvent(uint32_t message, uintptr_t first, intptr_t second)
-    : QEvent(Type()), message_(message), first_(first), second_(second) {}
+NotificationEvent::NotificationEvent(uint32_t message, uintptr_t first, intptr_t second,
+                                     uint32_t session)
+    : QEvent(Type()), message_(message), first_(first), second_(second), session_(session) {}
 
 QEvent::Type NotificationEvent::Type() {
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());

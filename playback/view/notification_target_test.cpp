@@ -73,5 +73,23 @@ TEST_F(NotificationTargetTest, PostsToATargetThatIsGoneAreDropped) {
     EXPECT_EQ(receiver.received, (std::vector<Received>{{platform::UserMessage, 7, 0, true}}));
 }
 
+TEST_F(NotificationTargetTest, NotificationsCarryTheSessionTheyWerePostedIn) {
+    struct SessionLog : QObject {
+        std::vector<std::pair<uintptr_t, bool>> seen; // first parameter, current
+        NotificationTarget* target = nullptr;
+        void customEvent(QEvent* event) override {
+            if (const NotificationEvent* note = AsNotification(event))
+                seen.push_back({note->First(), target->IsCurrent(*note)});
+        }
+    } receiver;
+    NotificationTarget target(&receiver);
+    receiver.target = &target;
+    platform::PostNotification(target.Handle(), platform::UserMessage, 1, 0);
+    target.NewSession();
+    platform::PostNotification(target.Handle(), platform::UserMessage, 2, 0);
+    QCoreApplication::sendPostedEvents(&receiver);
+    EXPECT_EQ(receiver.seen, (std::vector<std::pair<uintptr_t, bool>>{{1, false}, {2, true}}));
+}
+
 } // namespace
 } // namespace orv

@@ -5,14 +5,12 @@
 #include <QAbstractButton>
 #include <QMessageBox>
 #include <QTest>
-#include <QToolButton>
 #include <algorithm>
 #include <functional>
 #include <memory>
 
 #include "music/song_document.h"
 #include "music/track_walker.h"
-#include "playback/view/tape_window.h"
 #include "tests/support/player_ui_fixture.h"
 #include "tests/support/song_builder.h"
 #include "timerlib/ritmel.h"
@@ -80,31 +78,6 @@ TEST_F(QtPlayerUiTest, PlayErrorsAreMessageBoxesWithTheirIcons) {
         EXPECT_EQ(buttons, QMessageBox::Ok);
         platform::SetTimerService(&timer_);
     }
-}
-
-TEST_F(QtPlayerUiTest, TapeWindowPlaysTheSongUntilTheListEnds) {
-    SongDocument& song = TheSong();
-    song.store.CreateStore(song.header, song.velocities);
-    test::SetTrack(song, 0, {{test::Note(test::Quarter), test::MiddleC}});
-    TapeWindow tape(nullptr);
-    EXPECT_EQ(QtPlayerUi().SongWindow(), tape.NotificationHandle());
-    QToolButton* play = nullptr;
-    for (QToolButton* button : tape.findChildren<QToolButton*>()) {
-        if (button->text() == "Play") play = button;
-    }
-    ASSERT_NE(play, nullptr);
-    QTest::mouseClick(play, Qt::LeftButton);
-    ASSERT_TRUE(ThePlayer().Started());
-    EXPECT_TRUE(recorder_->IsOpen());
-
-    timer_.Tick(200);
-    EXPECT_TRUE(ProcessEventsUntil([] { return !ThePlayer().Started(); }));
-    EXPECT_FALSE(recorder_->IsOpen());
-    const std::vector<uint32_t> sent = Sent();
-    ASSERT_GT(sent.size(), 16u);
-    EXPECT_EQ(std::vector<uint32_t>(sent.end() - 16, sent.end()), WithAllNotesOff({}));
-    EXPECT_NE(std::find(sent.begin(), sent.end(), 0x403C90u), sent.end()) << "middle C";
-    song.store.CreateStore(song.header, song.velocities);
 }
 
 } // namespace

@@ -1,31 +1,77 @@
 #include "playback/view/tape_window.h"
 
-#include <QToolButton>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cstdio>
 
+#include "app/settings.h"
+#include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
+#include "editor/view/tools_window.h"
 #include "music/song_document.h"
 #include "music/track_walker.h"
+#include "notation/view/name_window.h"
+#include "notation/view/parts_window.h"
+#include "notation/view/status_window.h"
+#include "platform/qt/qpainter_canvas.h"
+#include "platform/qt/resource_images.h"
+#include "playback/view/all_off_dialog.h"
+#include "playback/view/goto_dialog.h"
 #include "playback/view/qt_player_ui.h"
 #include "timerlib/ritmel.h"
 
 namespace orv {
 namespace {
+
 TapeWindow* instance = nullptr;
+
+constexpr int FaceInset = 3;
+constexpr int FaceSize = 24;
+constexpr int CounterLeft = 135; // the counter is centred in 30 pixels from here
+constexpr int CounterTop = 9;
+constexpr platform::Colour IdleCounter{0, 128, 0};
+constexpr platform::Colour PlayingCounter{128, 0, 0};
+
+struct ButtonLook {
+    const char* idle;
+    const char* playing;
+    const char* idleHint; // nullptr: no hint
+    const char* playingHint;
+};
+
+constexpr ButtonLook Looks[TapeWindow::ButtonCount] = {
+    {"REVERSE", "REVERSE_SHADE", "go to the start of music", nullptr},
+    {"PLAY", "PLAY_SHADE", "play music", nullptr},
+    {"STOP_SHADE", "STOP", nullptr, "stop music and return to starting point"},
+    {"FORWARD", "FORWARD_SHADE", "go to the end of music", nullptr},
+    {"GOTO", "PAUSE", "go to a bar", "stop music play at this point"},
+    {"ALL_OFF", "ALL_OFF_SHADE", "turn off all notes", nullptr},
+};
+
+int ButtonAt(int x) {
+    return static_cast<unsigned>(x) / TapeWindow::ButtonPitch;
+}
+
 } // namespace
 
 TapeWindow::TapeWindow(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Tape"));
     setGeometry(143, 5, 204, 30);
+    setCursor(Qt::ArrowCursor);
+    setMouseTracking(true);
+    for (int i = 0; i < ButtonCount; ++i) {
+        idle_[i] = platform::LoadNamedImage("tape", Looks[i].idle);
+        busy_[i] = platform::LoadNamedImage("tape", Looks[i].playing);
+    }
     instance = this;
-    // Plain Play and Stop until the transport buttons are drawn here.
-    auto* play = new QToolButton(this);
-    play->setText(QStringLiteral("Play"));
-    play->setGeometry(34, 0, 34, 30);
-    connect(play, &QToolButton::clicked, this, [] { ThePlayer().StartPlayback(); });
-    auto* stop = new QToolButton(this);
-    stop->setText(QStringLiteral("Stop"));
-    stop->setGeometry(68, 0, 34, 30);
-    connect(stop, &QToolButton::clicked, this, [] { ThePlayer().StopPlayback(); });
+    // The Parts window leaves out its track-setup hint while music plays.
+    if (PartsWindow* parts = ThePartsWindow()) {
+        parts->SetPlayingQuery([] {
+            TapeWindow* tape = TheTapeWindow();
+            return tape && tape->IsPlaying();
+        });
+    }
 }
 
 TapeWindow::~TapeWindow() {
@@ -33,27 +79,195 @@ TapeWindow::~TapeWindow() {
     if (instance == this) instance = nullptr;
 }
 
-void TapeWindow::customEvent(QEvent* event) {
-    const NotificationEvent* note = AsNotification(event);
-    if (note && note->Message() == ListEnded) ThePlayer().StopPlayback();
-}
-
 void TapeWindow::StartPlay() {
-    ThePlayer().StartPlayback();
+    if (playing_) return; // a second start would lose the first one's StartBar
+    SongDocument& song = TheSong();
+    startBar_ = CurrentBarOf(song);
+    nextScrollBar_ = static_cast<uint16_t>(startBar_ + 2);
+    // Whatever an earlier playback left queued belongs to it, not to this one.
+    notifications_.NewSession();
+    if (!ThePlayer().StartPlayback()) return;
+    AllowEditing(false);
+    playing_ = true;
+    playingCounter_ = startBar_ + 1;
+    update();
 }
 
 void TapeWindow::PausePlay() {
     ThePlayer().StopPlayback();
+    notifications_.NewSession();
+    playing_ = false;
+    update();
+    AllowEditing(true);
 }
 
-void TapeWindow::MoveToBar(int n) {
-    if (n < 0) return; // the Go To Bar dialog comes with the transport buttons
-    GoToBar(TheSong(), n);
-    if (NotesWindow* notes = TheNotesWindow()) notes->ShowBar(n);
+void TapeWindow::StopAndReturn() {
+    PausePlay();
+    MoveToBar(startBar_);
 }
 
-bool TapeWindow::IsPlaying() const {
-    return ThePlayer().Running();
+void TapeWindow::MoveToBar(int bar) {
+    SongDocument& song = TheSong();
+    if (bar >= 0) {
+        if (GoToBar(song, bar)) {
+            if (NotesWindow* notes = TheNotesWindow()) notes->ShowBar(bar);
+        }
+    } else {
+        const int count = CountBars(song);
+        const std::optional<int> typed = AskGotoBar(TheMainWindow(), lastGotoBar_, count);
+        if (typed) {
+            const int wanted = *typed - 1;
+            lastGotoBar_ = static_cast<uint16_t>(wanted);
+            if (wanted < count) {
+                if (GoToBar(song, wanted)) {
+                    if (NotesWindow* notes = TheNotesWindow()) notes->ShowBar(wanted);
+                } else {
+                    QApplication::beep();
+                }
+            }
+        }
+    }
+    update();
+}
+
+void TapeWindow::DrawCounter(int number) {
+    playingCounter_ = number;
+    repaint();
+}
+
+int TapeWindow::ShownCounter() const {
+    // Idle, the counter follows the score; playing, it shows the bar reached.
+    return playing_ ? playingCounter_ : CurrentBarOf(TheSong()) + 1;
+}
+
+QImage TapeWindow::Picture() const {
+    QImage image(size(), QImage::Format_RGB32);
+    if (image.isNull()) return image;
+    image.fill(palette().color(QPalette::Window));
+    QPainter painter(&image);
+    platform::QPainterCanvas canvas(painter);
+
+    // Each picture is ANDed onto erased (white) paper.
+    for (int i = 0; i < ButtonCount; ++i) {
+        const std::optional<platform::Bitmap>& picture = playing_ ? busy_[i] : idle_[i];
+        if (!picture) continue;
+        const int left = ButtonPitch * i;
+        canvas.FillRect({left, 0, left + ButtonSize, ButtonSize}, platform::White);
+        canvas.AndBitmap(*picture, {left, 0});
+    }
+    if (flashed_ >= 0) {
+        const int left = ButtonPitch * flashed_ + FaceInset;
+        canvas.InvertRect({left, FaceInset, left + FaceSize, FaceInset + FaceSize});
+    }
+
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", ShownCounter());
+    canvas.SelectFont(platform::CanvasFont::Variable);
+    canvas.SetTextColour(platform::White);
+    canvas.SetBackgroundColour(playing_ ? PlayingCounter : IdleCounter);
+    canvas.SetBackgroundOpaque(true);
+    const int width = canvas.TextExtent(text).width;
+    canvas.Text({CounterLeft + (ButtonSize - width) / 2, CounterTop}, text);
+    return image;
+}
+
+void TapeWindow::paintEvent(QPaintEvent*) {
+    QImage picture = Picture();
+    if (picture.isNull()) return;
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture);
+}
+
+void TapeWindow::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    const int button = ButtonAt(event->position().toPoint().x());
+    if (button >= ButtonCount) return;
+    if (playing_ && button != Stop && button != GotoOrPause) return;
+    // Every button but PLAY and STOP flashes while its action runs.
+    const bool flash = button != Play && button != Stop;
+    if (flash) {
+        flashed_ = button;
+        repaint();
+    }
+    Click(button);
+    if (flash) {
+        flashed_ = -1;
+        update();
+    }
+}
+
+void TapeWindow::Click(int button) {
+    switch (button) {
+    case Reverse:
+        MoveToBar(0);
+        break;
+    case Play:
+        StartPlay();
+        break;
+    case Stop:
+        if (playing_) StopAndReturn();
+        break;
+    case Forward: {
+        const int last = CountBars(TheSong()) - 2;
+        if (last >= 0) MoveToBar(last);
+        break;
+    }
+    case GotoOrPause:
+        if (playing_)
+            PausePlay();
+        else
+            MoveToBar(-1);
+        break;
+    case AllOff:
+        RunAllNotesOff();
+        break;
+    default:
+        break;
+    }
+}
+
+void TapeWindow::mouseMoveEvent(QMouseEvent* event) {
+    setCursor(Qt::ArrowCursor);
+    const int button = ButtonAt(event->position().toPoint().x());
+    const char* hint = nullptr;
+    if (button < ButtonCount) hint = playing_ ? Looks[button].playingHint : Looks[button].idleHint;
+    if (!hint) {
+        ShowStatus(" ", HelpContext);
+        return;
+    }
+    char text[80];
+    std::snprintf(text, sizeof text, "Click here to %s.", hint);
+    ShowStatus(text, HelpContext);
+}
+
+void TapeWindow::customEvent(QEvent* event) {
+    const NotificationEvent* note = AsNotification(event);
+    // A notification of a playback that has ended must not move a later one.
+    if (!note || !notifications_.IsCurrent(*note)) return;
+    if (note->Message() == orv::BarReached)
+        BarReached(static_cast<int>(note->First() & 0xFF));
+    else if (note->Message() == ListEnded) {
+        ThePlayer().FinishPlayback(); // the last notes ring out
+        StopAndReturn();
+    }
+}
+
+void TapeWindow::BarReached(int barByte) {
+    counterValue_ = static_cast<uint16_t>(barByte + 1);
+    DrawCounter(counterValue_);
+    if (!TheSettings().AnimatePlayback || counterValue_ < nextScrollBar_) return;
+    nextScrollBar_ = static_cast<uint16_t>(counterValue_ + 2);
+    const int bar = counterValue_ - 1;
+    if (GoToBar(TheSong(), bar)) {
+        if (NotesWindow* notes = TheNotesWindow()) notes->ShowBar(bar);
+    }
+}
+
+void TapeWindow::AllowEditing(bool allowed) {
+    if (ToolsWindow* tools = TheToolsWindow()) tools->setEnabled(allowed);
+    if (NameWindow* name = TheNameWindow()) name->setEnabled(allowed);
+    if (NotesWindow* notes = TheNotesWindow()) notes->setEnabled(allowed);
+    if (MainWindow* main = TheMainWindow()) main->SetPlayingMenus(allowed);
 }
 
 TapeWindow* TheTapeWindow() {
