@@ -4,6 +4,7 @@
 
 #include "app/settings.h"
 #include "music/song_document.h"
+#include "platform/services/synth_midi_port.h"
 #include "timerlib/ritmel.h"
 
 namespace orv {
@@ -54,6 +55,12 @@ void Player::StopPlayback() {
     StopTimer();
     FreeList();
     started_ = false;
+}
+
+void Player::FinishPlayback() {
+    platform::LetSynthRingOut(true);
+    StopPlayback();
+    platform::LetSynthRingOut(false);
 }
 
 bool Player::StartTimer(const PlayEntry* list, platform::WindowHandle window) {

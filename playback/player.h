@@ -75,6 +75,9 @@ class Player : public AllOffPlayer {
     bool StartPlayback();
     // Ends a playback begun by StartPlayback; nothing when none is under way.
     void StopPlayback();
+    // The same at the end of the list: the built-in synthesizer lets the last
+    // notes ring out instead of falling silent at once.
+    void FinishPlayback();
     // Opens the device and starts the timer library on a prepared list, with
     // `window` receiving the notifications. False when something plays (no
     // message) or when the device or the timer cannot start (a message).

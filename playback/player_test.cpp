@@ -6,9 +6,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -527,6 +530,119 @@ TEST_F(PlayerPlaybackTest, TheSynthesizerSoundsTheNotesAndFallsSilentAfterTheEnd
     EXPECT_GE(test::SoftestIn(peaks, 130, 180), 300) << "the second note is missing";
     // The release and the reverberation fade below -60 dB within 0.8 s.
     EXPECT_LE(test::LoudestIn(peaks, at(ended) + 80, at(stopped) - 5), 30) << "sound after the end";
+}
+
+TEST_F(PlayerPlaybackTest, TheLastNotesRingOutAtTheEndOfTheListButNotAtAStop) {
+    if (platform::SynthSoundFontPath().empty())
+        GTEST_SKIP() << "no General MIDI SoundFont in /usr/share/sounds/sf2";
+    const TempFile wav("orvela_player_ring_out.wav");
+    ScopedEnv synthToFile(platform::SynthWavVariable, wav.Path());
+    settings_.MusicDevice = 0;
+    // A piano chord of a quarter: its release and reverberation outlast the
+    // note-offs at the end of the list.
+    song_->SongTempo = 100;
+    SetTrack(*song_, 0, {{Note(Quarter), C}});
+    AppendEvent(*song_, 1, Note(Quarter), E);
+    AppendEvent(*song_, 2, Note(Quarter), G);
+    const auto ringOut = std::chrono::milliseconds(platform::SynthRingOutMs);
+
+    for (bool finish : {true, false}) {
+        SCOPED_TRACE(finish ? "end of the list" : "stop");
+        FakePlayerUi ui;
+        Player player(*song_, settings_, ui);
+        ASSERT_TRUE(player.StartPlayback());
+        const auto started = Clock::now();
+        ASSERT_TRUE(ui.songLog.WaitFor(ListEnded, 10s));
+        const auto ended = Clock::now();
+        if (finish)
+            player.FinishPlayback();
+        else
+            player.StopPlayback();
+        EXPECT_FALSE(player.Running() || player.Started());
+        std::this_thread::sleep_for(ringOut + 500ms);
+
+        int rate = 0;
+        const std::vector<int> peaks = PeaksPer10Ms(wav.Path(), rate);
+        const size_t end = size_t(
+            std::chrono::duration_cast<std::chrono::milliseconds>(ended - started).count() / 10);
+        if (finish) {
+            // The output stays open about two seconds after the end...
+            EXPECT_GE(peaks.size(), end + size_t(ringOut.count() / 10) - 20);
+            EXPECT_LE(peaks.size(), end + size_t(ringOut.count() / 10) + 30);
+            // ... and what it holds after the last note-off is heard.
+            EXPECT_GE(test::LoudestIn(peaks, end + 2, end + 20), 100) << "no release";
+        } else {
+            EXPECT_LE(peaks.size(), end + 15) << "the output stayed open after the stop";
+        }
+    }
+
+    // The next Play does not wait for the ringing: it cuts it and plays.
+    FakePlayerUi ui;
+    Player player(*song_, settings_, ui);
+    ASSERT_TRUE(player.StartPlayback());
+    ASSERT_TRUE(ui.songLog.WaitFor(ListEnded, 10s));
+    player.FinishPlayback();
+    ASSERT_TRUE(player.StartPlayback()) << (ui.messages.empty() ? "" : ui.messages[0].text);
+    EXPECT_TRUE(ui.messages.empty());
+    player.StopPlayback();
+}
+
+TEST_F(PlayerPlaybackTest, AMelodyIsClearlyHeardAndAFullChordDoesNotClip) {
+    if (platform::SynthSoundFontPath().empty())
+        GTEST_SKIP() << "no General MIDI SoundFont in /usr/share/sounds/sf2";
+    const TempFile wav("orvela_player_level.wav");
+    ScopedEnv synthToFile(platform::SynthWavVariable, wav.Path());
+    settings_.MusicDevice = 0;
+    constexpr int MinusFifteenDb = 5834, MinusThreeDb = 23197, FullScale = 32767;
+    struct Case {
+        const char* name;
+        std::function<void(SongDocument&)> given;
+        int lowest, highest; // of the loudest 10 ms
+    } cases[] = {
+        {"a piano melody at the default volume and velocity",
+         [](SongDocument& s) {
+             SetTrack(s, 0,
+                      {{Note(Quarter), C},
+                       {Note(Quarter), D},
+                       {Note(Quarter), E},
+                       {Note(Quarter), F},
+                       {Note(Quarter), G},
+                       {Note(Quarter), F},
+                       {Note(Half), E}});
+         },
+         MinusFifteenDb, MinusThreeDb},
+        {"eight tracks at full volume striking fff chords",
+         [](SongDocument& s) {
+             SetTrack(s, 0, {});
+             for (int t = 0; t < 8; ++t) {
+                 s.trackConfig[t].volume = 127;
+                 s.trackConfig[t].program = int16_t(t % 2 ? 48 : 0); // strings and piano
+                 AppendEvent(s, t, VolumeEvent | 7, 0);
+                 for (int i = 0; i < 3; ++i)
+                     AppendEvent(s, t, Note(Quarter), uint8_t(C + 3 * t - 12));
+             }
+         },
+         0, FullScale - 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto song = std::make_unique<SongDocument>();
+        song->SongTempo = 160;
+        c.given(*song);
+        FakePlayerUi ui;
+        Player player(*song, settings_, ui);
+        ASSERT_TRUE(player.StartPlayback());
+        ASSERT_TRUE(ui.songLog.WaitFor(ListEnded, 10s));
+        std::this_thread::sleep_for(300ms); // the release of the last notes
+        player.StopPlayback();
+        int rate = 0;
+        const std::vector<int> peaks = PeaksPer10Ms(wav.Path(), rate);
+        const int loudest = test::LoudestIn(peaks, 0, peaks.size());
+        std::printf("[ level    ] %s: peak %d (%.1f dBFS)\n", c.name, loudest,
+                    20 * std::log10(std::max(loudest, 1) / double(FullScale)));
+        EXPECT_GE(loudest, c.lowest);
+        EXPECT_LE(loudest, c.highest);
+    }
 }
 
 } // namespace

@@ -2,13 +2,16 @@
 
 #include <fluidsynth.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/services/wav_writer.h"
 
@@ -22,7 +25,52 @@ constexpr const char* SoundFonts[] = {"/usr/share/sounds/sf2/default-GM.sf2",
 // Sound servers first; ALSA when there is none.
 constexpr const char* AudioDrivers[] = {"pipewire", "pulseaudio", "alsa"};
 
+// The synthesizer's gain: a melody of one voice at the default volume and
+// velocity peaks about 13 dB below full scale, where FluidSynth's own default
+// (0.2) leaves it near -35 dB, too soft to hear over a quiet room.
+constexpr double SynthGain = 2.2;
+
 void SilentFluidLog(int, const char*, void*) {}
+
+// Keeps the mix below full scale: a louder moment is turned down at once
+// (never clipped) and the level comes back within about a tenth of a second,
+// so dense, loud songs stay clean while single voices keep their level.
+class Limiter {
+  public:
+    static constexpr float Ceiling = 0.89f; // -1 dBFS
+    void Process(float* left, float* right, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            const float peak = std::max(std::fabs(left[i]), std::fabs(right[i]));
+            if (peak * gain_ > Ceiling) gain_ = Ceiling / peak;
+            left[i] *= gain_;
+            right[i] *= gain_;
+            gain_ += (1.0f - gain_) * Release;
+        }
+    }
+
+  private:
+    static constexpr float Release = 1.0f / (0.1f * SynthSampleRate);
+    float gain_ = 1.0f;
+};
+
+// What a sound server's driver asks for: the synthesizer's mix with its
+// reverb and chorus, limited.
+struct DriverMix {
+    fluid_synth_t* synth;
+    Limiter limiter;
+};
+
+int RenderMix(void* data, int frames, int, float*[], int outputs, float* out[]) {
+    auto* mix = static_cast<DriverMix*>(data);
+    if (outputs < 2) return FLUID_FAILED;
+    for (int i = 0; i < outputs; ++i)
+        std::fill(out[i], out[i] + frames, 0.0f);
+    // The effects go into the same buffers as the dry sound.
+    if (fluid_synth_process(mix->synth, frames, outputs, out, outputs, out) != FLUID_OK)
+        return FLUID_FAILED;
+    mix->limiter.Process(out[0], out[1], frames);
+    return FLUID_OK;
+}
 
 // The synthesizer and its SoundFont: made by the first open that finds a
 // SoundFont and never destroyed, so later opens answer at once.
@@ -40,13 +88,14 @@ class Engine {
         return synth_;
     }
 
-    // A driver playing the synthesizer to the first sound output that opens.
-    fluid_audio_driver_t* NewAudioDriver() {
+    // A driver playing the synthesizer's limited mix (`mix`, which must live
+    // as long as the driver) to the first sound output that opens.
+    fluid_audio_driver_t* NewAudioDriver(DriverMix* mix) {
         std::lock_guard lock(mutex_);
         for (const char* name : AudioDrivers) {
             if (!Offers(name)) continue;
             fluid_settings_setstr(settings_, "audio.driver", name);
-            if (fluid_audio_driver_t* driver = new_fluid_audio_driver(settings_, synth_))
+            if (fluid_audio_driver_t* driver = new_fluid_audio_driver2(settings_, RenderMix, mix))
                 return driver;
         }
         return nullptr;
@@ -60,6 +109,7 @@ class Engine {
             fluid_set_log_function(level, SilentFluidLog, nullptr);
         settings_ = new_fluid_settings();
         fluid_settings_setnum(settings_, "synth.sample-rate", SynthSampleRate);
+        fluid_settings_setnum(settings_, "synth.gain", SynthGain);
         synth_ = new_fluid_synth(settings_);
         if (synth_ && fluid_synth_sfload(synth_, path.c_str(), 1) != FLUID_FAILED) return;
         if (synth_) delete_fluid_synth(synth_);
@@ -128,15 +178,26 @@ class WavRenderer {
         const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(until - start_);
         const uint64_t due = uint64_t(elapsed.count()) * SynthSampleRate / 1000000;
         constexpr int Block = 1024;
+        float left[Block], right[Block];
         int16_t samples[Block * 2];
         while (writer_.FramesWritten() < due) {
             const int frames = int(std::min<uint64_t>(Block, due - writer_.FramesWritten()));
-            fluid_synth_write_s16(synth_, frames, samples, 0, 2, samples, 1, 2);
+            fluid_synth_write_float(synth_, frames, left, 0, 1, right, 0, 1);
+            limiter_.Process(left, right, frames);
+            for (int i = 0; i < frames; ++i) {
+                samples[2 * i] = ToSample(left[i]);
+                samples[2 * i + 1] = ToSample(right[i]);
+            }
             if (!writer_.Append(samples, size_t(frames))) return;
         }
     }
 
+    static int16_t ToSample(float value) {
+        return int16_t(std::lround(std::clamp(value, -1.0f, 1.0f) * 32767.0f));
+    }
+
     fluid_synth_t* synth_;
+    Limiter limiter_;
     WavWriter writer_;
     Clock::time_point start_;
     std::thread thread_;
@@ -145,17 +206,86 @@ class WavRenderer {
     bool stop_ = false;
 };
 
+std::atomic<bool> ringOutAtClose{false};
+
+// The output of a closed synthesizer: the sound of the device, driver or WAV
+// renderer, and the synthesizer itself.
+struct Output {
+    Output(fluid_synth_t* s, fluid_audio_driver_t* d, std::unique_ptr<DriverMix> m,
+           std::unique_ptr<WavRenderer> r)
+        : synth(s), driver(d), mix(std::move(m)), renderer(std::move(r)) {}
+    Output(Output&& other) noexcept
+        : synth(std::exchange(other.synth, nullptr)), driver(std::exchange(other.driver, nullptr)),
+          mix(std::move(other.mix)), renderer(std::move(other.renderer)) {}
+
+    fluid_synth_t* synth;
+    fluid_audio_driver_t* driver;
+    std::unique_ptr<DriverMix> mix; // what the driver renders with
+    std::unique_ptr<WavRenderer> renderer;
+
+    // Stops the sound; the next open starts from silence and default programs.
+    void Close() {
+        if (!synth) return;
+        if (driver) delete_fluid_audio_driver(driver);
+        mix.reset();
+        renderer.reset();
+        fluid_synth_system_reset(synth);
+        synth = nullptr;
+        driver = nullptr;
+    }
+};
+
+// A closed output that goes on sounding for SynthRingOutMs on a thread of its
+// own, then closes; Cut closes it at once. Cut at exit.
+class Tail {
+  public:
+    static Tail& Instance() {
+        static Tail tail;
+        return tail;
+    }
+    ~Tail() { Cut(); }
+
+    void Hold(Output output) {
+        Cut();
+        std::lock_guard lock(mutex_);
+        cut_ = false;
+        thread_ = std::thread([this, output = std::move(output)]() mutable {
+            {
+                std::unique_lock wait(mutex_);
+                wake_.wait_for(wait, std::chrono::milliseconds(SynthRingOutMs),
+                               [this] { return cut_; });
+            }
+            output.Close();
+        });
+    }
+
+    void Cut() {
+        std::thread ending;
+        {
+            std::lock_guard lock(mutex_);
+            cut_ = true;
+            ending = std::move(thread_);
+        }
+        wake_.notify_all();
+        if (ending.joinable()) ending.join();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread thread_;
+    bool cut_ = false;
+};
+
 class SynthDevice : public MidiDevice {
   public:
-    SynthDevice(fluid_synth_t* synth, fluid_audio_driver_t* driver,
-                std::unique_ptr<WavRenderer> renderer)
-        : synth_(synth), driver_(driver), renderer_(std::move(renderer)) {}
+    explicit SynthDevice(Output output) : output_(std::move(output)), synth_(output_.synth) {}
 
     ~SynthDevice() override {
-        if (driver_) delete_fluid_audio_driver(driver_);
-        renderer_.reset();
-        // The next open starts from silence and default programs.
-        fluid_synth_system_reset(synth_);
+        if (ringOutAtClose)
+            Tail::Instance().Hold(std::move(output_));
+        else
+            output_.Close();
     }
 
     void Send(const uint8_t* bytes, int length) override {
@@ -190,9 +320,8 @@ class SynthDevice : public MidiDevice {
     }
 
   private:
+    Output output_;
     fluid_synth_t* synth_;
-    fluid_audio_driver_t* driver_;
-    std::unique_ptr<WavRenderer> renderer_;
 };
 
 class SynthPort : public MidiPort {
@@ -201,6 +330,8 @@ class SynthPort : public MidiPort {
     std::string Key() const override { return "synth"; }
 
     std::unique_ptr<MidiDevice> Open() override {
+        // A new playback starts from silence: whatever still rings stops.
+        Tail::Instance().Cut();
         Engine& engine = Engine::Instance();
         fluid_synth_t* synth = engine.Synth();
         if (!synth) return nullptr;
@@ -208,11 +339,13 @@ class SynthPort : public MidiPort {
         if (wav && *wav) {
             auto renderer = std::make_unique<WavRenderer>(synth);
             if (!renderer->Start(wav)) return nullptr;
-            return std::make_unique<SynthDevice>(synth, nullptr, std::move(renderer));
+            return std::make_unique<SynthDevice>(
+                Output(synth, nullptr, nullptr, std::move(renderer)));
         }
-        fluid_audio_driver_t* driver = engine.NewAudioDriver();
+        auto mix = std::make_unique<DriverMix>(DriverMix{synth, {}});
+        fluid_audio_driver_t* driver = engine.NewAudioDriver(mix.get());
         if (!driver) return nullptr;
-        return std::make_unique<SynthDevice>(synth, driver, nullptr);
+        return std::make_unique<SynthDevice>(Output(synth, driver, std::move(mix), nullptr));
     }
 };
 
@@ -228,6 +361,10 @@ std::string SynthSoundFontPath() {
 
 std::unique_ptr<MidiPort> MakeSynthPort() {
     return std::make_unique<SynthPort>();
+}
+
+void LetSynthRingOut(bool ringOut) {
+    ringOutAtClose = ringOut;
 }
 
 void PreloadSynthesizer() {

@@ -3,6 +3,11 @@
 // or, when ORVELA_SYNTH_WAV names a file, writes its audio there in real time
 // instead (the file is rewritten by every open). The SoundFont is loaded by the
 // first open and kept for the rest of the process.
+//
+// Closing the device silences it at once, unless ring-out was asked for: then
+// the notes still sounding (released by the all-notes-off before the close)
+// fade out for up to SynthRingOut before the output closes; the next open
+// cuts the fading short.
 #pragma once
 
 #include <memory>
@@ -15,11 +20,16 @@ namespace orv::platform {
 constexpr const char* SynthWavVariable = "ORVELA_SYNTH_WAV";
 constexpr const char* SynthDeviceName = "Built-in Synthesizer";
 constexpr int SynthSampleRate = 44100; // stereo, 16 bits in the WAV file
+constexpr int SynthRingOutMs = 2000;
 
 // The SoundFont the synthesizer loads; empty when none is installed.
 std::string SynthSoundFontPath();
 
 std::unique_ptr<MidiPort> MakeSynthPort();
+
+// Whether closes of the synthesizer let the sound ring out (see above); set it
+// around the close of a playback that reached its end. Any thread.
+void LetSynthRingOut(bool ringOut);
 
 // Starts loading the SoundFont on a thread of its own and returns at once; an
 // open meanwhile waits for the load. Later calls do nothing. The load is
