@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <algorithm>
 
 #include "notation/view/status_window.h"
 
@@ -12,7 +13,25 @@ namespace {
 NameWindow* instance = nullptr;
 
 constexpr int WindowHeight = 30;
+constexpr int Left = 10;
+constexpr int TapeLeft = 143; // the Tape window begins here
+constexpr int BaseNameLetters = 8;
+// The frame, the panel's outline and the one-pixel offset of the centred name.
+constexpr int Margins = 10;
 const QColor LightGray(192, 192, 192);
+
+// Wide enough for any base name of eight letters, and for "(untitled)",
+// without reaching the Tape window.
+int WindowWidth(const QFontMetrics& metrics) {
+    int widest = 0;
+    for (char c = 'A'; c <= 'Z'; ++c) {
+        widest = std::max(widest, metrics.horizontalAdvance(QChar(c)));
+        widest = std::max(widest, metrics.horizontalAdvance(QChar(c - 'A' + 'a')));
+    }
+    const int text =
+        std::max(BaseNameLetters * widest, metrics.horizontalAdvance(QStringLiteral("(untitled)")));
+    return std::min(text + Margins, TapeLeft - Left);
+}
 
 } // namespace
 
@@ -28,8 +47,7 @@ QString ShownFileName(const std::string& path) {
 NameWindow::NameWindow(QWidget* parent) : QWidget(parent), fileName_("*.orv") {
     setObjectName(QStringLiteral("Name"));
     const QFontMetrics metrics(font());
-    // Wide enough for eight of the widest letter.
-    setGeometry(10, 5, metrics.horizontalAdvance(QStringLiteral("mmmmmmmm")), WindowHeight);
+    setGeometry(Left, 5, WindowWidth(metrics), WindowHeight);
     textY_ = (WindowHeight - metrics.height()) / 2 - 1;
     setCursor(Qt::ArrowCursor);
     setMouseTracking(true);
@@ -56,10 +74,11 @@ QImage NameWindow::Picture() const {
     painter.setPen(QPen(LightGray, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     painter.drawPolyline(
         QPolygon({QPoint(1, 1), QPoint(w - 1, 1), QPoint(w - 1, 29), QPoint(1, 29), QPoint(1, 1)}));
-    // Panel: light gray inside a white outline, (2, 2) up to (W - 2, 28) exclusive.
+    // Panel: light gray inside a white outline, (2, 2) up to (W - 2, 28)
+    // exclusive. A stroked QRect covers one pixel more than its size.
     painter.setPen(QPen(Qt::white, 1));
     painter.setBrush(LightGray);
-    painter.drawRect(QRect(QPoint(2, 2), QPoint(w - 3, 27)));
+    painter.drawRect(QRect(2, 2, w - 5, 25));
 
     // A base name wider than the panel is cut with an ellipsis, not overflowed.
     const QFontMetrics metrics(font());

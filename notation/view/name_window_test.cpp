@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
 #include "notation/view/status_window.h"
 #include "tests/support/mouse_events.h"
 #include "tests/support/ui_test_application.h"
@@ -90,6 +92,34 @@ TEST_F(NameWindowTest, PictureIsAGrayPanelWithTheNameCentred) {
     std::tie(left, right) = TextColumns(name_->Picture());
     EXPECT_GE(left, 3);
     EXPECT_LE(right, w - 4);
+}
+
+TEST_F(NameWindowTest, OutlineStopsShortOfTheRightAndBottomEdges) {
+    const int w = name_->width();
+    const QImage picture = name_->Picture();
+    const QColor gray(192, 192, 192);
+    EXPECT_EQ(picture.pixelColor(w - 3, 15), Qt::white);
+    EXPECT_EQ(picture.pixelColor(w - 2, 15), gray);
+    EXPECT_EQ(picture.pixelColor(15, 27), Qt::white);
+    EXPECT_EQ(picture.pixelColor(15, 28), gray);
+    EXPECT_EQ(picture.pixelColor(w - 4, 26), gray); // inside the panel
+}
+
+TEST_F(NameWindowTest, HoldsAnyEightLetterNameWhole) {
+    const QFontMetrics metrics(name_->font());
+    const int w = name_->width();
+    EXPECT_LE(name_->geometry().right(), 142) << "reaches the Tape window";
+    for (const char* base : {"WWWWWWWW", "Mmmmmmmm", "Wwwwwwww", "(untitled)"}) {
+        SCOPED_TRACE(base);
+        name_->ShowFileName(std::string(base) == "(untitled)" ? "*.orv"
+                                                              : "/m/" + std::string(base) + ".orv");
+        auto [left, right] = TextColumns(name_->Picture());
+        EXPECT_GE(left, 3);
+        EXPECT_LE(right, w - 4);
+        // Not cut short: the ink is as wide as the whole name (less the
+        // smoothed edge pixels); an ellipsis would take off a letter or more.
+        EXPECT_GE(right - left + 1, metrics.boundingRect(QString::fromLatin1(base)).width() - 4);
+    }
 }
 
 TEST_F(NameWindowTest, ClickRunsOpenWithThePanelInverted) {

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <cstring>
 
+#include "platform/qt/qpainter_canvas.h"
+
 namespace orv {
 namespace {
 
@@ -41,9 +43,11 @@ void StatusWindow::paintEvent(QPaintEvent*) {
     painter.drawLine(0, 0, width(), 0);
     painter.fillRect(TextArea, QColor(192, 192, 192));
     if (!text_.isEmpty()) {
-        painter.setFont(font());
-        painter.drawText(QRect(3, 2, width() - 3, height() - 2),
-                         Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text_);
+        // The canvas's variable-pitch font, like the texts of the score.
+        platform::QPainterCanvas canvas(painter);
+        canvas.SelectFont(platform::CanvasFont::Variable);
+        canvas.SetBackgroundOpaque(false);
+        canvas.Text({3, 2}, text_.toLatin1().toStdString());
     }
 }
 

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPaintEvent>
+#include <algorithm>
 
+#include "platform/qt/qpainter_canvas.h"
 #include "tests/support/paint_counter.h"
 #include "tests/support/ui_test_application.h"
 
@@ -81,6 +84,29 @@ TEST_F(StatusWindowTest, PaintsLineAreaAndText) {
         for (int x = 3; x < 80; ++x)
             if (image.pixelColor(x, y) != gray) ++ink;
     EXPECT_GT(ink, 0);
+}
+
+TEST_F(StatusWindowTest, TextIsInTheCanvasVariablePitchFont) {
+    // Narrow and wide letters: a fixed-pitch font or another size would give
+    // another width.
+    const char* text = "Ready to select track 4. iiiWWW";
+    ShowStatus(text, 0);
+    QImage image = status_->grab().toImage();
+    const QColor gray(192, 192, 192);
+    int left = image.width(), right = -1;
+    for (int y = 2; y < 18; ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (pixel == gray) continue;
+            // The canvas draws unsmoothed text: every ink pixel is black.
+            EXPECT_EQ(pixel, QColor(Qt::black)) << x << "," << y;
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    const QFontMetrics metrics(platform::CanvasQFont(platform::CanvasFont::Variable));
+    const QRect ink = metrics.boundingRect(QString::fromLatin1(text));
+    EXPECT_NEAR(left, 3 + ink.left(), 1);
+    EXPECT_NEAR(right - left + 1, ink.width(), 2);
 }
 
 TEST(StatusWithoutWindow, IsIgnored) {
