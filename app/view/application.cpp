@@ -68,7 +68,7 @@ void Application::Start() {
     Settings& settings = TheSettings();
     ReadSettings(settings, settingsPath_, Devices());
     if (ToolsWindow* tools = main_->Tools()) {
-        tools->move(settings.ToolsPositionX, settings.ToolsPositionY);
+        tools->PlaceAt(settings.ToolsPositionX, settings.ToolsPositionY);
         tools->update();
     }
     // Device 0 and the mapper are the built-in synthesizer.

@@ -156,7 +156,7 @@ TEST_F(ApplicationTest, AboutComesFirstThenTheMainWindowWithItsChildren) {
     EXPECT_EQ(tools->windowTitle(), "Tools");
     EXPECT_EQ(tools->objectName(), "Tools");
     EXPECT_EQ(tools->pos(), QPoint(173, 315));
-    EXPECT_EQ(tools->size(), QSize(286, 91));
+    EXPECT_EQ(tools->size(), QSize(286, 70)); // 91 high with its caption
 
     EXPECT_EQ(pointer_.Position(), client->mapToGlobal(QPoint(120, 151)));
 }

@@ -378,7 +378,8 @@ def tempo_icon():
                     0 <= y + dy < size and 0 <= x + dx < size and keys[y + dy][x + dx] in "bd"
                     for dy, dx in ((0, 1), (1, 0), (0, -1), (-1, 0))):
                 outline[y][x] = "k"
-    palette = {".": "#C0C0C0", "b": "#A0522D", "w": "#FFFFFF", "d": "#603010",
+    # The background is "None", which the dialog leaves transparent.
+    palette = {".": "None", "b": "#A0522D", "w": "#FFFFF0", "d": "#603010",
                "k": "#000000", "y": "#D4A017"}
     return ["".join(row) for row in outline], palette
 
