@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <algorithm>
 #include <map>
 
 #include "app/settings.h"
@@ -58,7 +59,10 @@ QMenu* MakeMenu(QWidget* owner, std::initializer_list<const char*> items, int fi
 } // namespace
 
 ToolsWindow::ToolsWindow(QWidget* parent)
-    : QWidget(parent, Qt::Tool), lastLocalTempo_(TheSong().SongTempo) {
+    // The song's tempo may lie outside what a tempo marker can hold.
+    : QWidget(parent, Qt::Tool),
+      lastLocalTempo_(
+          std::clamp<int>(TheSong().SongTempo, TempoDialog::MinTempo, TempoDialog::MaxLocalTempo)) {
     setObjectName(QStringLiteral("Tools"));
     setWindowTitle(QStringLiteral("Tools"));
     // The palette never keeps the program running on its own.

@@ -274,6 +274,18 @@ TEST_F(ToolsWindowTest, TempoToolAsksForTheLocalTempo) {
     EXPECT_EQ(tools_->LastLocalTempo(), 255);
 }
 
+TEST_F(ToolsWindowTest, LocalTempoStartsFromTheSongTempoWithinWhatAMarkerHolds) {
+    struct Case {
+        int16_t songTempo;
+        int start;
+    } cases[] = {{100, 100}, {300, 255}, {5, 20}};
+    for (const Case& c : cases) {
+        TheSong().SongTempo = c.songTempo;
+        ToolsWindow palette(&owner_);
+        EXPECT_EQ(palette.LastLocalTempo(), c.start) << c.songTempo;
+    }
+}
+
 TEST_F(ToolsWindowTest, KeySignatureFromTheSelectorOpensTheSignatures) {
     Press(4);
     Press(Selector);
