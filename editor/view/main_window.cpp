@@ -3,9 +3,11 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QTimer>
 
 #include "app/view/help_viewer.h"
 #include "app/view/pointer_service.h"
@@ -163,6 +165,22 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         if (!widget || (widget->window() != this && widget->window() != tools_)) return false;
         if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return false;
         return HandleKey(*static_cast<QKeyEvent*>(event), widget->window() == this);
+    }
+    if (auto* dialog = qobject_cast<QDialog*>(watched); dialog && dialog->isWindow()) {
+        // A desktop without a window manager activates no window by itself:
+        // a dialog that opens takes the keyboard, and when it closes the frame
+        // takes it back (the menu keys such as Alt+F need an active window).
+        if (event->type() == QEvent::Show)
+            QTimer::singleShot(0, dialog, [dialog] {
+                if (dialog->isVisible() && !dialog->isActiveWindow()) dialog->activateWindow();
+            });
+        if (event->type() == QEvent::Hide)
+            QTimer::singleShot(0, this, [this] {
+                if (isVisible() && !QApplication::activeWindow() &&
+                    !QApplication::activeModalWidget())
+                    activateWindow();
+            });
+        return false;
     }
     if (watched == client_ && event->type() == QEvent::MouseMove) {
         // Only the bare frame: the child windows show hints of their own.
