@@ -119,6 +119,11 @@ void WriteTempoTrack(const SongDocument& song, std::vector<uint8_t>& out) {
     chunk.End();
 }
 
+bool HoldsMusic(const SongDocument& song, int track) {
+    uint8_t code, data;
+    return song.store.GetEvent(track, 0, code, data) && code != TrackEnd;
+}
+
 // One track's chunk: its set-up, then its events read in one pass.
 class TrackWriter {
   public:
@@ -129,7 +134,7 @@ class TrackWriter {
     void Write() {
         int key = std::clamp(KeyFromHeader(song_.header), -7, 7);
         chunk_.Event({0xFF, 0x59, 0x02, static_cast<uint8_t>(key), 0x00});
-        if (!ChannelSetUpEarlier(song_, track_)) SetUpChannel();
+        if (FirstWithMusicOnChannel()) SetUpChannel();
         uint8_t code, data;
         for (uint16_t i = 0; store_.GetEvent(track_, i, code, data) && code != TrackEnd;) {
             if (IsNoteOrRest(code))
@@ -142,8 +147,21 @@ class TrackWriter {
     }
 
   private:
+    // A channel is set up once, in the chunk of its first track with music.
+    bool FirstWithMusicOnChannel() const {
+        for (int t = 0; t < track_; ++t) {
+            if (TrackChannel(song_, t) == channel_ && HoldsMusic(song_, t)) return false;
+        }
+        return true;
+    }
+
+    // With the values of the channel's lowest track, as playback sends them,
+    // even when that track itself holds no music.
     void SetUpChannel() {
-        const TrackConfig& config = song_.trackConfig[track_];
+        int lowest = 0;
+        while (TrackChannel(song_, lowest) != channel_)
+            ++lowest;
+        const TrackConfig& config = song_.trackConfig[lowest];
         chunk_.Event(
             {uint8_t(ControlChange | channel_), VolumeController, DataByte(config.volume)});
         chunk_.Event({uint8_t(ControlChange | channel_), PanController, DataByte(config.pan)});
@@ -236,11 +254,6 @@ class TrackWriter {
     int octaveShift_ = 0;
     uint8_t velocity_ = StartVelocity;
 };
-
-bool HoldsMusic(const SongDocument& song, int track) {
-    uint8_t code, data;
-    return song.store.GetEvent(track, 0, code, data) && code != TrackEnd;
-}
 
 } // namespace
 

@@ -91,6 +91,14 @@ TEST_F(MidiFileTest, OnlyTheLowestTrackOfAChannelSetsItUp) {
     EXPECT_EQ(chunks[2],
               Cat({NoKey, ChannelSetUp(3), {0x00, 0x93, 60, 64, 0x30, 0x93, 60, 0}, EndOfTrack}));
     EXPECT_EQ(chunks[3], Cat({NoKey, {0x00, 0x93, 62, 64, 0x30, 0x93, 62, 0}, EndOfTrack}));
+
+    // With track 1 empty, track 2's chunk sets the channel up, with the
+    // values playback sends: those of the channel's lowest track.
+    SetTrack(song, 0, {});
+    chunks = Chunks(MidiFileBytes(song));
+    ASSERT_EQ(chunks.size(), 3u);
+    EXPECT_EQ(chunks[2],
+              Cat({NoKey, ChannelSetUp(3), {0x00, 0x93, 62, 64, 0x30, 0x93, 62, 0}, EndOfTrack}));
 }
 
 TEST_F(MidiFileTest, TempoMarkersOfTrackOneFormTheTempoMap) {

@@ -10,7 +10,6 @@
 #include <QSize>
 #include <iosfwd>
 #include <string>
-#include <vector>
 
 namespace orv {
 
@@ -22,18 +21,17 @@ struct RenderOptions {
     QSize size{620, 250};
 };
 
-// Whether the command line asks for the batch renderer.
-bool IsRenderCommand(int argc, char** argv);
-// Reads the arguments after the program's name; false with a message in
-// `error` for unknown options, bad values and missing paths.
-bool ParseRenderOptions(const std::vector<std::string>& args, RenderOptions& options,
-                        std::string& error);
-// Parses, loads, draws and writes; messages go to `err`. Returns 0 on
-// success, 1 when the file cannot be read or the picture written, 2 for a
-// bad command line. Needs a running QGuiApplication.
-int RunRenderCommand(const std::vector<std::string>& args, std::ostream& err);
+// The option values, each a whole text; false leaves the value as it was.
+bool ParseBarNumber(const std::string& text, int& bar);           // 1..65535
+bool ParseDisplayType(const std::string& text, int& displayType); // compact, 2, 3, 4
+bool ParsePictureSize(const std::string& text, QSize& size);      // WxH, 1..8192 each
+
+// Loads, draws and writes the picture; messages go to `err`. Returns 0 on
+// success, 1 when the music file cannot be read or the picture written.
+// Needs a running QGuiApplication.
+int RunRenderCommand(const RenderOptions& options, std::ostream& err);
 // The whole batch run from the program's entry: the off-screen platform
 // unless another is chosen, an application without windows, the run.
-int RenderCommandMain(int argc, char** argv);
+int RenderCommandMain(int argc, char** argv, const RenderOptions& options);
 
 } // namespace orv

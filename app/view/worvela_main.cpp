@@ -1,16 +1,29 @@
-// The program's entry: one run of the application, exit code 0.
+// The program's entry: the command line decides between the editor and a
+// batch command that runs without a window.
 #include <QApplication>
+#include <QFile>
+#include <csignal>
+#include <iostream>
 
 #include "app/view/application.h"
+#include "app/view/command_line.h"
+#include "app/view/export_midi_batch.h"
 #include "app/view/render_command.h"
 
-int main(int argc, char** argv) {
-    if (orv::IsRenderCommand(argc, argv)) return orv::RenderCommandMain(argc, argv);
+namespace {
+
+QStringList Arguments(int argc, char** argv) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QFile::decodeName(argv[i]);
+    return arguments;
+}
+
+int RunEditor(int argc, char** argv, const std::string& file) {
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvela"));
     orv::ApplicationOptions options;
-    // Qt has taken its own options out of argv by now.
-    if (argc > 1) options.commandLineFile = argv[1];
+    options.commandLineFile = file;
     options.preloadSynthesizer = true;
     {
         orv::Application application(options);
@@ -18,4 +31,42 @@ int main(int argc, char** argv) {
         application.Run();
     }
     return 0;
+}
+
+int RunBatch(int argc, char** argv, const orv::CommandLine& line) {
+    // A write past a file size limit must fail and be reported, not kill us.
+    std::signal(SIGXFSZ, SIG_IGN);
+    using Form = orv::CommandLine::Form;
+    switch (line.form) {
+    case Form::RenderPng:
+        return orv::RenderCommandMain(argc, argv, line.render);
+    case Form::ExportMidi:
+        return orv::RunExportMidiCommand(line.outputPath, line.inputPath, std::cerr);
+    default:
+        std::cerr << "worvela: --export-pdf is not available yet\n";
+        return 2;
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    orv::CommandLine line;
+    std::string error;
+    if (!orv::ParseCommandLine(Arguments(argc, argv), line, error)) {
+        std::cerr << "worvela: " << error << "\n" << orv::UsageText();
+        return 2;
+    }
+    switch (line.form) {
+    case orv::CommandLine::Form::Help:
+        std::cout << orv::UsageText();
+        return 0;
+    case orv::CommandLine::Form::Version:
+        std::cout << "worvela " ORV_VERSION "\n";
+        return 0;
+    case orv::CommandLine::Form::Editor:
+        return RunEditor(argc, argv, line.inputPath);
+    default:
+        return RunBatch(argc, argv, line);
+    }
 }

@@ -1,0 +1,56 @@
+#include "app/batch_files.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+
+#include "music/song_file.h"
+#include "music/song_file_io.h"
+
+namespace orv {
+
+bool LoadBatchSong(const std::string& input, SongDocument& song, std::ostream& err) {
+    struct stat st;
+    if (::stat(input.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
+        err << "worvela: " << input << ": no such music file\n";
+        return false;
+    }
+    if (!LoadSong(song, input)) {
+        err << "worvela: " << input << ": not a readable music file\n";
+        return false;
+    }
+    return true;
+}
+
+bool IsSameFile(const std::string& a, const std::string& b) {
+    struct stat sa, sb;
+    return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+           sa.st_ino == sb.st_ino;
+}
+
+bool WriteBatchOutput(const std::string& output, const std::string& input,
+                      const std::vector<uint8_t>& bytes, std::ostream& err) {
+    if (IsSameFile(output, input)) {
+        err << "worvela: " << output << " is the music file itself; not written\n";
+        return false;
+    }
+    // Renaming over a device or a folder would replace it, not write to it.
+    struct stat st;
+    if (::stat(output.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        err << "worvela: cannot write " << output << ": not a plain file\n";
+        return false;
+    }
+    errno = 0;
+    if (!ReplaceFile(output, bytes.data(), bytes.size())) {
+        const int fault = errno;
+        err << "worvela: cannot write " << output;
+        if (fault != 0) err << ": " << std::strerror(fault);
+        err << "\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace orv

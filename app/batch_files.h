@@ -1,0 +1,31 @@
+// The files of a batch command (a run without windows): the music file it
+// reads and the one file it writes.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace orv {
+
+struct SongDocument;
+
+// Loads the music file into the song; false with a message on `err` when it
+// is missing, not a plain file or not readable music.
+bool LoadBatchSong(const std::string& input, SongDocument& song, std::ostream& err);
+
+// True when both paths name one existing file, however they are spelt (the
+// same device and inode: links, "./" and ".." all count).
+bool IsSameFile(const std::string& a, const std::string& b);
+
+// Writes the bytes to `output` through a temporary file beside it that is
+// renamed over it only when complete and flushed. Refuses an output that is
+// the input file itself or an existing file that is not a plain file (a
+// device such as /dev/full, a folder). False with a message on `err` when
+// refused or when the write fails (full disk, file size limit); an existing
+// output is then left as it was and no partial file remains.
+bool WriteBatchOutput(const std::string& output, const std::string& input,
+                      const std::vector<uint8_t>& bytes, std::ostream& err);
+
+} // namespace orv

@@ -1,0 +1,248 @@
+#include "app/view/command_line.h"
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "export/midi_file.h"
+#include "music/song_document.h"
+#include "music/song_file.h"
+#include "tests/support/ui_test_application.h"
+#include "tests/support/window_songs.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+using Form = CommandLine::Form;
+
+bool Parse(std::vector<QString> args, CommandLine& line, std::string& error) {
+    QStringList arguments{QStringLiteral("worvela")};
+    for (const QString& a : args)
+        arguments << a;
+    return ParseCommandLine(arguments, line, error);
+}
+
+TEST(CommandLineTest, ReadsEveryForm) {
+    struct Case {
+        std::vector<QString> args;
+        Form form;
+        const char* input;
+        const char* output;
+        int bar, display;
+        QSize size;
+    } cases[] = {
+        {{}, Form::Editor, "", "", 1, 0, {620, 250}},
+        {{"song.orv"}, Form::Editor, "song.orv", "", 1, 0, {620, 250}},
+        {{"-platform", "offscreen", "song.orv"}, Form::Editor, "song.orv", "", 1, 0, {620, 250}},
+        {{"--", "-odd.orv"}, Form::Editor, "-odd.orv", "", 1, 0, {620, 250}},
+        {{"--help"}, Form::Help, "", "", 1, 0, {620, 250}},
+        {{"-h"}, Form::Help, "", "", 1, 0, {620, 250}},
+        {{"--version"}, Form::Version, "", "", 1, 0, {620, 250}},
+        {{"--export-midi", "o.mid", "in.orv"},
+         Form::ExportMidi,
+         "in.orv",
+         "o.mid",
+         1,
+         0,
+         {620, 250}},
+        {{"in.orv", "--export-midi=o.mid"}, Form::ExportMidi, "in.orv", "o.mid", 1, 0, {620, 250}},
+        {{"--render-png", "a.png", "in.orv"}, Form::RenderPng, "in.orv", "a.png", 1, 0, {620, 250}},
+        {{"--render-png", "a.png", "--bar", "3", "--display", "4", "--size", "800x300", "in.orv"},
+         Form::RenderPng,
+         "in.orv",
+         "a.png",
+         3,
+         3,
+         {800, 300}},
+        {{"--export-pdf", "a.pdf", "--display", "3", "in.orv"},
+         Form::ExportPdf,
+         "in.orv",
+         "a.pdf",
+         1,
+         2,
+         {620, 250}},
+    };
+    for (const Case& c : cases) {
+        CommandLine line;
+        std::string error;
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0].toStdString());
+        ASSERT_TRUE(Parse(c.args, line, error)) << error;
+        EXPECT_EQ(line.form, c.form);
+        EXPECT_EQ(line.inputPath, c.input);
+        EXPECT_EQ(line.outputPath, c.output);
+        EXPECT_EQ(line.render.bar, c.bar);
+        EXPECT_EQ(line.render.displayType, c.display);
+        EXPECT_EQ(line.render.size, c.size);
+        if (c.form == Form::RenderPng) {
+            EXPECT_EQ(line.render.outputPath, c.output);
+        }
+    }
+}
+
+TEST(CommandLineTest, RefusesMisuseWithAReason) {
+    struct Case {
+        std::vector<QString> args;
+        const char* reason;
+    } cases[] = {
+        {{"--colour", "red"}, "Unknown option 'colour'"},
+        {{"-x", "song.orv"}, "Unknown option 'x'"},
+        {{"--export-midi"}, "Missing value after '--export-midi'"},
+        {{"--export-midi", "--bar", "2", "in.orv"}, "missing value after --export-midi"},
+        {{"--export-midi", "o.mid"}, "no music file given"},
+        {{"in.orv", "--render-png", ""}, "no output file given"},
+        {{"a.orv", "b.orv"}, "more than one music file"},
+        {{"--export-midi", "o.mid", "a.orv", "b.orv"}, "more than one music file"},
+        {{"--export-midi", "o.mid", "--render-png", "a.png", "in.orv"}, "only one of"},
+        {{"--export-midi", "o.mid", "--bar", "2", "in.orv"}, "--bar does not go"},
+        {{"--bar", "2", "in.orv"}, "--bar does not go"},
+        {{"--export-pdf", "a.pdf", "--size", "9x9", "in.orv"}, "--size does not go"},
+        {{"--export-pdf", "a.pdf", "--display", "compact", "in.orv"}, "bad value for --display"},
+        {{"--export-midi", "o.mid", "-platform", "xcb", "in.orv"}, "editor only"},
+        {{"--render-png", "a.png", "--bar", "0", "in.orv"}, "bad value for --bar: 0"},
+        {{"--render-png", "a.png", "--bar", "2x", "in.orv"}, "bad value for --bar"},
+        {{"--render-png", "a.png", "--bar", "-1", "in.orv"}, "missing value after --bar"},
+        {{"--render-png", "a.png", "--display", "Compact", "in.orv"}, "bad value for --display"},
+        {{"--render-png", "a.png", "--size", "0x100", "in.orv"}, "bad value for --size"},
+        {{"--render-png", "a.png", "--size", "100", "in.orv"}, "bad value for --size"},
+        {{"--render-png", "a.png", "--size", "100x99999", "in.orv"}, "bad value for --size"},
+    };
+    for (const Case& c : cases) {
+        CommandLine line;
+        std::string error;
+        EXPECT_FALSE(Parse(c.args, line, error)) << c.reason;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+}
+
+// The program itself, run as a script would run it.
+class BatchProgramTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        auto song = std::make_unique<SongDocument>();
+        test::MakeWindowSong(*song);
+        ASSERT_TRUE(SaveSong(*song, songPath_));
+        ASSERT_TRUE(fs::exists(Program())) << Program();
+    }
+
+    std::string Path(const char* name) const { return dir_.filePath(name).toStdString(); }
+    static std::string Program() {
+        return (QCoreApplication::applicationDirPath() + "/worvela").toStdString();
+    }
+
+    // Runs the program; `fileSizeLimit` (bytes, 0 for none) limits what it may write.
+    int Run(QStringList args, rlim_t fileSizeLimit = 0) {
+        QProcess program;
+        program.setProgram(QString::fromStdString(Program()));
+        program.setArguments(args);
+        if (fileSizeLimit != 0) {
+            program.setChildProcessModifier([fileSizeLimit] {
+                struct rlimit limit = {fileSizeLimit, fileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            });
+        }
+        program.start();
+        // An option taken for a file name would open the editor and never end.
+        if (!program.waitForFinished(15000)) {
+            program.kill();
+            program.waitForFinished();
+            ADD_FAILURE() << "still running: " << args.join(' ').toStdString();
+            return -1;
+        }
+        out_ = program.readAllStandardOutput().toStdString();
+        err_ = program.readAllStandardError().toStdString();
+        return program.exitStatus() == QProcess::NormalExit ? program.exitCode() : -2;
+    }
+
+    static std::string ReadAll(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+    int FilesInDir() const {
+        return int(std::distance(fs::directory_iterator(dir_.path().toStdString()),
+                                 fs::directory_iterator()));
+    }
+
+    QApplication& app_ = test::TestApplication();
+    QTemporaryDir dir_;
+    std::string songPath_ = Path("song.orv");
+    std::string out_, err_;
+};
+
+TEST_F(BatchProgramTest, HelpVersionAndMisuseNeverOpenTheEditor) {
+    EXPECT_EQ(Run({"--help"}), 0);
+    EXPECT_EQ(out_, UsageText());
+    for (const char* form : {"--render-png", "--export-midi", "--version"})
+        EXPECT_NE(out_.find(form), std::string::npos) << form;
+    EXPECT_EQ(Run({"--version"}), 0);
+    EXPECT_EQ(out_, "worvela 1.0.0\n");
+    for (QStringList misuse : {QStringList{"--no-such-option"}, QStringList{"--export-midi"},
+                               QStringList{"--render-png", "x.png"}}) {
+        EXPECT_EQ(Run(misuse), 2) << misuse.join(' ').toStdString();
+        EXPECT_EQ(out_, "");
+        EXPECT_NE(err_.find(UsageText()), std::string::npos) << err_;
+    }
+    EXPECT_EQ(Run({"--export-pdf", Path("a.pdf").c_str(), songPath_.c_str()}), 2);
+    EXPECT_NE(err_.find("not available yet"), std::string::npos) << err_;
+}
+
+TEST_F(BatchProgramTest, ExportMidiWritesTheSongsMidiFile) {
+    const std::string out = Path("song.mid");
+    std::ofstream(out) << "old";
+    ASSERT_EQ(Run({"--export-midi", out.c_str(), songPath_.c_str()}), 0) << err_;
+    EXPECT_EQ(err_, "");
+    auto song = std::make_unique<SongDocument>();
+    ASSERT_TRUE(LoadSong(*song, songPath_));
+    std::vector<uint8_t> expected = MidiFileBytes(*song);
+    EXPECT_EQ(ReadAll(out), std::string(expected.begin(), expected.end()));
+    EXPECT_EQ(FilesInDir(), 2);
+
+    EXPECT_EQ(Run({"--export-midi", out.c_str(), Path("missing.orv").c_str()}), 1);
+    EXPECT_NE(err_.find("no such music file"), std::string::npos) << err_;
+}
+
+TEST_F(BatchProgramTest, TheMusicFileIsNeverTheOutputHoweverItIsSpelt) {
+    const std::string song = ReadAll(songPath_);
+    fs::create_symlink(songPath_, Path("link.orv"));
+    const std::string spellings[] = {songPath_, dir_.path().toStdString() + "/./song.orv",
+                                     Path("link.orv")};
+    for (const std::string& output : spellings) {
+        for (const char* command : {"--export-midi", "--render-png"}) {
+            EXPECT_EQ(Run({command, output.c_str(), songPath_.c_str()}), 1) << output;
+            EXPECT_NE(err_.find("is the music file itself"), std::string::npos) << err_;
+        }
+    }
+    EXPECT_EQ(ReadAll(songPath_), song);
+}
+
+TEST_F(BatchProgramTest, AFailedWriteIsReportedAndLeavesNoPartialFile) {
+    const std::string picture = Path("page.png"), midi = Path("song.mid");
+    std::ofstream(picture) << "old picture";
+    // The page picture is some kilobytes, the MIDI file of the song some hundred bytes.
+    EXPECT_EQ(Run({"--render-png", picture.c_str(), songPath_.c_str()}, 1024), 1);
+    EXPECT_NE(err_.find("cannot write " + picture + ": File too large"), std::string::npos) << err_;
+    EXPECT_EQ(ReadAll(picture), "old picture");
+    EXPECT_EQ(Run({"--export-midi", midi.c_str(), songPath_.c_str()}, 100), 1);
+    EXPECT_NE(err_.find("cannot write"), std::string::npos) << err_;
+    EXPECT_EQ(FilesInDir(), 2); // the song and the old picture, nothing half-written
+
+    for (const char* command : {"--export-midi", "--render-png"}) {
+        EXPECT_EQ(Run({command, "/dev/full", songPath_.c_str()}), 1);
+        EXPECT_NE(err_.find("cannot write /dev/full: not a plain file"), std::string::npos) << err_;
+        EXPECT_EQ(Run({command, Path("no/such/dir/x").c_str(), songPath_.c_str()}), 1);
+        EXPECT_NE(err_.find("cannot write"), std::string::npos) << err_;
+    }
+    EXPECT_TRUE(fs::exists("/dev/full") && !fs::is_regular_file("/dev/full"));
+}
+
+} // namespace
+} // namespace orv
