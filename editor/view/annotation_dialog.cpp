@@ -7,6 +7,7 @@
 
 #include "editor/view/dialog_text.h"
 #include "editor/view/main_window.h"
+#include "editor/view/saved_record_change.h"
 #include "music/lyrics.h"
 #include "music/song_document.h"
 
@@ -68,6 +69,7 @@ void AnnotationDialog::Apply() {
 }
 
 int ShowAnnotationDialog(QWidget* parent) {
+    SavedTextChange change(TheSong(), TheSong().store.AnnotationText);
     AnnotationDialog dialog(parent ? parent : TheMainWindow(), TheSong());
     int result = dialog.exec();
     if (result == ControlOk) dialog.Apply();

@@ -6,6 +6,7 @@
 #include "editor/view/dialog_text.h"
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
+#include "editor/view/saved_record_change.h"
 #include "music/song_document.h"
 
 namespace orv {
@@ -44,6 +45,7 @@ void ControllerDialog::Apply() {
 }
 
 int ShowControllerDialog(QWidget* parent) {
+    SavedRecordChange change(TheSong(), TheSong().controllers);
     int result;
     {
         ControllerDialog dialog(parent ? parent : TheMainWindow(), TheSong());

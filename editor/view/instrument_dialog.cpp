@@ -7,6 +7,7 @@
 #include "editor/view/dialog_text.h"
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
+#include "editor/view/saved_record_change.h"
 #include "music/song_document.h"
 #include "music/song_tables.h"
 
@@ -56,6 +57,7 @@ void InstrumentDialog::Apply() {
 }
 
 int ShowInstrumentDialog(QWidget* parent) {
+    SavedRecordChange change(TheSong(), TheSong().instruments);
     int result;
     {
         InstrumentDialog dialog(parent ? parent : TheMainWindow(), TheSong());

@@ -8,6 +8,7 @@
 #include "editor/view/dialog_text.h"
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
+#include "editor/view/saved_record_change.h"
 #include "music/lyrics.h"
 #include "music/song_document.h"
 #include "music/track_walker.h"
@@ -71,6 +72,7 @@ void LyricsDialog::RestorePointer() {
 }
 
 int ShowLyricsDialog(QWidget* parent) {
+    SavedTextChange change(TheSong(), TheSong().lyrics.text.get());
     int result;
     {
         LyricsDialog dialog(parent ? parent : TheMainWindow(), TheSong());

@@ -87,7 +87,8 @@ TEST_F(LyricsDialogTest, ShowsTheLyricsFromTheCurrentBarAndReplacesOnlyThem) {
         EXPECT_EQ(shown, "s7 s8 s9");
         EXPECT_EQ(caret, 0);
         EXPECT_EQ(std::string(TheSong().lyrics.text.get()), c.after);
-        EXPECT_FALSE(TheSong().store.IsModified());
+        // Changed lyrics are saved with the song, so closing must ask first.
+        EXPECT_EQ(TheSong().store.IsModified(), c.ok);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "editor/field_number.h"
 #include "editor/view/main_window.h"
+#include "editor/view/saved_record_change.h"
 #include "music/song_document.h"
 
 namespace orv {
@@ -37,6 +38,7 @@ void VolumeDialog::Apply() {
 }
 
 int ShowVolumeDialog(QWidget* parent) {
+    SavedRecordChange change(TheSong(), TheSong().velocities);
     VolumeDialog dialog(parent ? parent : TheMainWindow(), TheSong().velocities);
     const int result = dialog.exec();
     if (result == ControlOk) dialog.Apply();

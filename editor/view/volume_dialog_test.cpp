@@ -73,5 +73,25 @@ TEST_F(VolumeDialogTest, CancelChangesNothingAndHelpOpensItsPage) {
     EXPECT_EQ(TheSong().velocities.level, VelocityTable{}.level);
 }
 
+// The levels are saved with the song: a change must not be lost at close.
+TEST_F(VolumeDialogTest, OkWithAChangedLevelMarksTheSongModified) {
+    struct Case {
+        const char* typed;
+        int button;
+        bool modified;
+    } cases[] = {{"99", ControlOk, true}, {"16", ControlOk, false}, {"99", ControlCancel, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        TheSong().velocities = VelocityTable{};
+        TheSong().store.Modified = false;
+        Run([&](QWidget* dialog) {
+            Type(dialog, 101, c.typed);
+            Click(dialog, c.button);
+        });
+        EXPECT_EQ(TheSong().store.IsModified(), c.modified);
+    }
+    TheSong().store.Modified = false;
+}
+
 } // namespace
 } // namespace orv

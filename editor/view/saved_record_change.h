@@ -1,0 +1,43 @@
+// Dialogs that change a record the music file keeps (tables, velocities,
+// lyrics, annotation) mark the song modified when OK changed it, so that
+// closing or opening another song asks before the change is lost.
+#pragma once
+
+#include <cstring>
+#include <string>
+
+#include "music/song_document.h"
+
+namespace orv {
+
+template <typename Record> class SavedRecordChange {
+  public:
+    SavedRecordChange(SongDocument& song, const Record& record)
+        : song_(song), record_(record), before_(record) {}
+    // Marks the song modified when the record's bytes differ from before.
+    ~SavedRecordChange() {
+        if (std::memcmp(&before_, &record_, sizeof(Record)) != 0) song_.store.Modified = true;
+    }
+
+  private:
+    SongDocument& song_;
+    const Record& record_;
+    Record before_;
+};
+
+// The same for a NUL-terminated text.
+class SavedTextChange {
+  public:
+    SavedTextChange(SongDocument& song, const char* text)
+        : song_(song), text_(text), before_(text) {}
+    ~SavedTextChange() {
+        if (before_ != text_) song_.store.Modified = true;
+    }
+
+  private:
+    SongDocument& song_;
+    const char* text_;
+    std::string before_;
+};
+
+} // namespace orv
