@@ -1,6 +1,5 @@
 #include "playback/view/tape_window.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include "app/settings.h"
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
+#include "editor/view/system_beep.h"
 #include "editor/view/tools_window.h"
 #include "music/song_document.h"
 #include "music/track_walker.h"
@@ -122,7 +122,7 @@ void TapeWindow::MoveToBar(int bar) {
                 if (GoToBar(song, wanted)) {
                     if (NotesWindow* notes = TheNotesWindow()) notes->ShowBar(wanted);
                 } else {
-                    QApplication::beep();
+                    SystemBeep();
                 }
             }
         }
