@@ -148,6 +148,8 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& line, std::stri
     }
     line.render.outputPath = line.outputPath;
     line.render.inputPath = line.inputPath;
+    // A printout shows two bars a system unless told otherwise.
+    if (line.form == CommandLine::Form::ExportPdf) line.render.displayType = 1;
     return ReadPageOptions(parser, o, line, error);
 }
 

@@ -68,6 +68,7 @@ TEST(CommandLineTest, ReadsEveryForm) {
          1,
          2,
          {620, 250}},
+        {{"--export-pdf", "a.pdf", "in.orv"}, Form::ExportPdf, "in.orv", "a.pdf", 1, 1, {620, 250}},
     };
     for (const Case& c : cases) {
         CommandLine line;
