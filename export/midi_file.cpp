@@ -68,7 +68,10 @@ class ChunkWriter {
     }
 
   private:
-    void Bytes(std::initializer_list<uint8_t> bytes) { out_.insert(out_.end(), bytes); }
+    void Bytes(std::initializer_list<uint8_t> bytes) {
+        for (uint8_t b : bytes)
+            out_.push_back(b);
+    }
     // Seven bits a byte, the highest group first, bit 7 set on all but the last.
     void Delta(uint32_t ticks) {
         uint8_t groups[4];
