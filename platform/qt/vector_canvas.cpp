@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
 
 #include <QPainterPath>
@@ -25,36 +26,29 @@ double ParameterDegrees(const QRectF& ellipse, Point p) {
     return std::atan2(dy, dx) * 180 / std::numbers::pi;
 }
 
-// The ink cells of a mono picture as one outline: a rectangle per run of ink
-// in a row, filled together so no seam shows between neighbouring runs.
-QPainterPath InkPath(const Bitmap& bitmap) {
-    QPainterPath path;
-    path.setFillRule(Qt::WindingFill);
+// The cells of each colour of a picture as one outline per colour (mono ink
+// counts as black; white is paper and left out): a rectangle per run of one
+// colour in a row, filled together so no seam shows between neighbouring runs.
+std::map<QRgb, QPainterPath> ColourPaths(const Bitmap& bitmap) {
+    std::map<QRgb, QPainterPath> paths;
+    auto colourAt = [&](int x, int y) {
+        const Colour c = bitmap.Pixel(x, y);
+        return qRgb(c.red, c.green, c.blue);
+    };
+    const QRgb paper = qRgb(255, 255, 255);
     for (int y = 0; y < bitmap.Height(); ++y) {
         for (int x = 0; x < bitmap.Width();) {
-            if (!bitmap.Ink(x, y)) {
-                ++x;
-                continue;
-            }
+            const QRgb colour = colourAt(x, y);
             const int start = x;
-            while (x < bitmap.Width() && bitmap.Ink(x, y))
+            while (x < bitmap.Width() && colourAt(x, y) == colour)
                 ++x;
+            if (colour == paper) continue;
+            QPainterPath& path = paths[colour];
+            path.setFillRule(Qt::WindingFill);
             path.addRect(start, y, x - start, 1);
         }
     }
-    return path;
-}
-
-// A colour picture with its white made transparent.
-QImage WithoutWhite(const Bitmap& bitmap) {
-    QImage image = ToQImage(bitmap).convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            if ((line[x] & 0xFFFFFF) == 0xFFFFFF) line[x] = 0;
-        }
-    }
-    return image;
+    return paths;
 }
 
 } // namespace
@@ -133,14 +127,13 @@ Size VectorCanvas::TextExtent(std::string_view text) {
 }
 
 void VectorCanvas::PaintInk(const Bitmap& bitmap, Point topLeft) {
-    if (!bitmap.IsMono()) {
-        painter_.drawImage(QPointF(topLeft.x, topLeft.y), WithoutWhite(bitmap));
-        return;
-    }
     painter_.save();
     painter_.translate(topLeft.x, topLeft.y);
     painter_.setRenderHint(QPainter::Antialiasing, true);
-    painter_.fillPath(InkPath(bitmap), ToQColor(text_));
+    for (const auto& [colour, path] : ColourPaths(bitmap)) {
+        // Mono ink takes the text colour; a colour picture keeps its own.
+        painter_.fillPath(path, bitmap.IsMono() ? ToQColor(text_) : QColor(colour));
+    }
     painter_.restore();
 }
 
@@ -151,12 +144,9 @@ void VectorCanvas::AndBitmap(const Bitmap& bitmap, Point topLeft) {
 
 void VectorCanvas::CopyBitmap(const Bitmap& bitmap, Point topLeft) {
     if (bitmap.IsEmpty()) return;
-    if (!bitmap.IsMono()) {
-        painter_.drawImage(QPointF(topLeft.x, topLeft.y), ToQImage(bitmap));
-        return;
-    }
+    // Mono paper is the background colour; a colour picture's white is white.
     FillRect({topLeft.x, topLeft.y, topLeft.x + bitmap.Width(), topLeft.y + bitmap.Height()},
-             background_);
+             bitmap.IsMono() ? background_ : White);
     PaintInk(bitmap, topLeft);
 }
 

@@ -1,14 +1,13 @@
 // The canvas over a QPainter on a vector device (a printer, a PDF file),
 // usually transformed to scale the score's view units up to the page. Lines,
-// arcs and fills stay lines and fills, so they remain sharp at any zoom; the
-// ink of a mono symbol becomes one filled outline of its pixel cells, sharp
+// arcs and fills stay lines and fills, so they remain sharp at any zoom; a
+// symbol becomes filled outlines of its pixel cells (one per colour), sharp
 // too. Pixels are cells: the line from (x, y) to (x + n, y) covers the unit
 // squares of x .. x + n - 1 in row y, exactly as the raster canvas fills them.
 //
 // Vector devices know no raster operations: the AND of a symbol paints its
-// ink over what is there (the white paper of a symbol is left out, as the AND
-// with white leaves the page), and InvertRect does nothing (pages of the
-// score never invert).
+// ink over what is there (its white is left out, as the AND with white leaves
+// the page), and InvertRect does nothing (pages of the score never invert).
 #pragma once
 
 #include <QFont>
@@ -42,7 +41,8 @@ class VectorCanvas : public Canvas {
     void StretchBitmap(const Bitmap& bitmap, Rect target) override;
 
   private:
-    // Ink only: mono ink as filled cells, a colour picture with its white left out.
+    // Every cell that is not white, as filled cells: mono ink in the text
+    // colour, a colour picture in its own colours.
     void PaintInk(const Bitmap& bitmap, Point topLeft);
     const QFontMetrics& Metrics() const;
 

@@ -23,7 +23,8 @@ Bitmap Symbol() {
     return b;
 }
 
-// Staff-like lines, a stem, a fill and symbols in black and red, none over another.
+// Staff-like lines, a stem, a fill, symbols in black and red and a colour
+// picture, none over another.
 void DrawScoreBits(Canvas& canvas) {
     for (int y : {4, 8, 12})
         canvas.Line({0, y}, {40, y});
@@ -34,6 +35,10 @@ void DrawScoreBits(Canvas& canvas) {
     canvas.SetTextColour(Red);
     canvas.AndBitmap(Symbol(), {21, 18});
     canvas.SetTextColour(Black);
+    Bitmap colours = Bitmap::Rgb(3, 2);
+    colours.SetPixel(0, 0, Red);
+    colours.SetPixel(2, 1, Black);
+    canvas.AndBitmap(colours, {36, 20});
 }
 
 QImage WhiteImage(int w, int h) {
@@ -81,7 +86,7 @@ int PdfImages(const QByteArray& pdf) {
     return int(pdf.count("/Subtype /Image"));
 }
 
-TEST(VectorCanvasTest, PdfKeepsLinesAndMonoSymbolsAsVectors) {
+TEST(VectorCanvasTest, PdfHoldsOnlyVectorShapes) {
     test::EnsureGuiApplication();
     auto pdfOf = [](auto draw) {
         QByteArray bytes;
@@ -99,10 +104,17 @@ TEST(VectorCanvasTest, PdfKeepsLinesAndMonoSymbolsAsVectors) {
     const QByteArray vectors = pdfOf([](Canvas& c) { DrawScoreBits(c); });
     ASSERT_TRUE(vectors.startsWith("%PDF"));
     EXPECT_EQ(PdfImages(vectors), 0);
-    // A colour picture stays a picture.
-    const QByteArray picture = pdfOf([](Canvas& c) {
-        c.AndBitmap(Bitmap::Rgb(4, 4, Red), {0, 0});
-    });
+    // The count does see pictures: an image drawn plainly is one.
+    QByteArray picture;
+    {
+        QBuffer buffer(&picture);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        QPainter painter(&writer);
+        QImage red(4, 4, QImage::Format_RGB32);
+        red.fill(Qt::red);
+        painter.drawImage(QRect(0, 0, 400, 400), red);
+    }
     EXPECT_GE(PdfImages(picture), 1);
 }
 
