@@ -2,10 +2,11 @@
 
 #include <QBuffer>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QPageLayout>
 #include <QPdfWriter>
+#include <iostream>
 #include <memory>
-#include <ostream>
 
 #include "app/batch_files.h"
 #include "music/song_document.h"
@@ -54,6 +55,14 @@ int RunPdfExport(const std::string& out, const std::string& in, int displayType,
         return 1;
     }
     return WriteBatchOutput(out, in, pdf, err) ? 0 : 1;
+}
+
+int PdfExportMain(int argc, char** argv, const std::string& out, const std::string& in,
+                  int displayType) {
+    // A batch run needs no display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication qt(argc, argv);
+    return RunPdfExport(out, in, displayType, std::cerr);
 }
 
 } // namespace orv

@@ -24,4 +24,10 @@ inline constexpr QSize PrintedScoreSize{620, 250};
 // itself is never written over). Needs a running QGuiApplication.
 int RunPdfExport(const std::string& out, const std::string& in, int displayType, std::ostream& err);
 
+// The whole batch run from the program's entry: the off-screen platform
+// unless another is chosen, an application without windows, the export with
+// its messages on stderr.
+int PdfExportMain(int argc, char** argv, const std::string& out, const std::string& in,
+                  int displayType);
+
 } // namespace orv
