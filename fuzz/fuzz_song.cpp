@@ -10,6 +10,12 @@ std::unique_ptr<SongDocument> LoadFuzzSong(const uint8_t* data, size_t size) {
     return song;
 }
 
+void KeepNotesToTheMusic(SongDocument& song) {
+    for (ControllerEntry& entry : song.controllers.entry)
+        for (uint8_t& b : entry.messages)
+            if (b >= 0x80 && b < 0xA0) b = 0xB0;
+}
+
 std::vector<int> BarsToVisit(int bars) {
     std::vector<int> visit;
     for (int bar = 0; bar < bars && bar < 16; ++bar)

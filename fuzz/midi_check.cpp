@@ -12,6 +12,7 @@ namespace orv::fuzz {
 std::string CheckMidiExport(const uint8_t* data, size_t size) {
     auto song = LoadFuzzSong(data, size);
     if (!song) return {};
+    KeepNotesToTheMusic(*song);
     MidiFile file;
     std::string error;
     if (!ReadMidiFile(MidiFileBytes(*song), file, error)) return "MIDI file: " + error;

@@ -42,6 +42,7 @@ std::string CheckList(const PlayList& list, int count) {
 std::string CheckPlayList(const uint8_t* data, size_t size) {
     auto song = LoadFuzzSong(data, size);
     if (!song) return {};
+    KeepNotesToTheMusic(*song);
     const int bars = CountBars(*song);
     auto list = std::make_unique<PlayList>();
     for (int start : {0, 1, bars - 1}) {
