@@ -10,13 +10,14 @@ const char* const Usage =
     "usage: worvela [IN.orv]\n"
     "       worvela --render-png OUT.png [--bar N] [--display compact|2|3|4] [--size WxH] IN.orv\n"
     "       worvela --export-midi OUT.mid IN.orv\n"
-    "       worvela --export-pdf OUT.pdf [--display 2|3|4] IN.orv   (not available yet)\n"
+    "       worvela --export-pdf OUT.pdf [--display 2|3|4] IN.orv\n"
     "       worvela --help | --version\n"
     "\n"
     "Without options the editor opens, with the music file if one is named.\n"
     "--render-png   draws one page of the score as the score window shows it\n"
     "               (from bar N, 1 by default; display compact by default; 620x250)\n"
     "--export-midi  writes the song as a standard MIDI file\n"
+    "--export-pdf   prints the whole song on A4 pages (display 2 bars by default)\n"
     "Each output is complete when written: an existing file is replaced only then.\n";
 
 struct Options {

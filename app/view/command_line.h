@@ -3,6 +3,7 @@
 //   worvela [IN.orv]                      the editor, with the music file open
 //   worvela --render-png OUT.png [--bar N] [--display compact|2|3|4] [--size WxH] IN.orv
 //   worvela --export-midi OUT.mid IN.orv
+//   worvela --export-pdf OUT.pdf [--display 2|3|4] IN.orv
 //   worvela --help | --version
 //
 // The batch forms run without a window and exit; any misuse exits with

@@ -182,7 +182,7 @@ class BatchProgramTest : public ::testing::Test {
 TEST_F(BatchProgramTest, HelpVersionAndMisuseNeverOpenTheEditor) {
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_EQ(out_, UsageText());
-    for (const char* form : {"--render-png", "--export-midi", "--version"})
+    for (const char* form : {"--render-png", "--export-midi", "--export-pdf", "--version"})
         EXPECT_NE(out_.find(form), std::string::npos) << form;
     EXPECT_EQ(Run({"--version"}), 0);
     EXPECT_EQ(out_, "worvela 1.0.0\n");
@@ -192,8 +192,14 @@ TEST_F(BatchProgramTest, HelpVersionAndMisuseNeverOpenTheEditor) {
         EXPECT_EQ(out_, "");
         EXPECT_NE(err_.find(UsageText()), std::string::npos) << err_;
     }
-    EXPECT_EQ(Run({"--export-pdf", Path("a.pdf").c_str(), songPath_.c_str()}), 2);
-    EXPECT_NE(err_.find("not available yet"), std::string::npos) << err_;
+}
+
+TEST_F(BatchProgramTest, ExportPdfPrintsTheSong) {
+    const std::string out = Path("song.pdf");
+    ASSERT_EQ(Run({"--export-pdf", out.c_str(), songPath_.c_str()}), 0) << err_;
+    EXPECT_EQ(ReadAll(out).substr(0, 5), "%PDF-");
+    EXPECT_EQ(Run({"--export-pdf", songPath_.c_str(), songPath_.c_str()}), 1);
+    EXPECT_NE(err_.find("is the music file itself"), std::string::npos) << err_;
 }
 
 TEST_F(BatchProgramTest, ExportMidiWritesTheSongsMidiFile) {

@@ -1,10 +1,9 @@
 #include "app/view/render_command.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <charconv>
-#include <iostream>
 #include <memory>
+#include <ostream>
 
 #include "app/batch_files.h"
 #include "app/settings.h"
@@ -82,13 +81,6 @@ int RunRenderCommand(const RenderOptions& options, std::ostream& err) {
         return 1;
     }
     return WriteBatchOutput(options.outputPath, options.inputPath, png, err) ? 0 : 1;
-}
-
-int RenderCommandMain(int argc, char** argv, const RenderOptions& options) {
-    // A batch run needs no display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication qt(argc, argv);
-    return RunRenderCommand(options, std::cerr);
 }
 
 } // namespace orv

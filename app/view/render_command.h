@@ -30,8 +30,5 @@ bool ParsePictureSize(const std::string& text, QSize& size);      // WxH, 1..819
 // success, 1 when the music file cannot be read or the picture written.
 // Needs a running QGuiApplication.
 int RunRenderCommand(const RenderOptions& options, std::ostream& err);
-// The whole batch run from the program's entry: the off-screen platform
-// unless another is chosen, an application without windows, the run.
-int RenderCommandMain(int argc, char** argv, const RenderOptions& options);
 
 } // namespace orv

@@ -2,12 +2,15 @@
 // batch command that runs without a window.
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <csignal>
+#include <functional>
 #include <iostream>
 
 #include "app/view/application.h"
 #include "app/view/command_line.h"
 #include "app/view/export_midi_batch.h"
+#include "app/view/pdf_command.h"
 #include "app/view/render_command.h"
 
 namespace {
@@ -33,18 +36,28 @@ int RunEditor(int argc, char** argv, const std::string& file) {
     return 0;
 }
 
+// Drawing needs a Qt application, but a batch run needs no display.
+int RunOffscreen(int argc, char** argv, const std::function<int()>& run) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication qt(argc, argv);
+    return run();
+}
+
 int RunBatch(int argc, char** argv, const orv::CommandLine& line) {
     // A write past a file size limit must fail and be reported, not kill us.
     std::signal(SIGXFSZ, SIG_IGN);
     using Form = orv::CommandLine::Form;
     switch (line.form) {
     case Form::RenderPng:
-        return orv::RenderCommandMain(argc, argv, line.render);
-    case Form::ExportMidi:
-        return orv::RunExportMidiCommand(line.outputPath, line.inputPath, std::cerr);
+        return RunOffscreen(argc, argv,
+                            [&] { return orv::RunRenderCommand(line.render, std::cerr); });
+    case Form::ExportPdf:
+        return RunOffscreen(argc, argv, [&] {
+            return orv::RunPdfExport(line.outputPath, line.inputPath, line.render.displayType,
+                                     std::cerr);
+        });
     default:
-        std::cerr << "worvela: --export-pdf is not available yet\n";
-        return 2;
+        return orv::RunExportMidiCommand(line.outputPath, line.inputPath, std::cerr);
     }
 }
 
