@@ -4,11 +4,12 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "app/settings.h"
 #include "editor/view/command_ids.h"
 #include "editor/view/commands.h"
+#include "editor/view/export_midi_command.h"
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
+#include "editor/view/print_commands.h"
 #include "music/lyrics.h"
 #include "music/song_document.h"
 #include "music/song_file.h"
@@ -68,16 +69,6 @@ void OpenMusic(MainWindow& main) {
     if (auto path = AskMusicFile(&main, QFileDialog::AcceptOpen, "")) main.LoadFile(*path);
 }
 
-void PrintMusic(MainWindow& main) {
-    if (TheSettings().DisplayType == 0) {
-        AskUser(&main, QMessageBox::NoIcon, "Printing error",
-                "You must first select a Note Display mode other than Compact (select "
-                "Preferences from the Edit menu).");
-        return;
-    }
-    ShowNotAvailableYet(&main, "Print");
-}
-
 } // namespace
 
 bool SaveMusic(MainWindow& main) {
@@ -114,13 +105,13 @@ bool RunFileCommand(MainWindow& main, int id) {
         SaveMusic(main);
         return true;
     case CmdMakeMidiFile:
-        ShowNotAvailableYet(&main, "Make MIDI File");
+        ExportMidiFile(&main);
         return true;
     case CmdPrinterSetup:
-        ShowNotAvailableYet(&main, "Printer Setup");
+        RunPrinterSetup(&main);
         return true;
     case CmdPrint:
-        PrintMusic(main);
+        RunPrint(&main);
         return true;
     case CmdPreferences:
         ShowNotAvailableYet(&main, "Preferences");
