@@ -112,6 +112,21 @@ TEST_F(MainWindowTest, StoreTurnsUndoCopyAndCutOnAndOff) {
     EXPECT_FALSE(Enabled(CmdCopy) || Enabled(CmdCut));
 }
 
+TEST_F(MainWindowTest, CallerFaultsOfTheStoreShowADebugErrorBoxOfTheirOwn) {
+    QWidget* owner = main_.get();
+    ModalScript answers;
+    answers.Then([&owner](QWidget* box) {
+        owner = box->parentWidget();
+        static_cast<QDialog*>(box)->accept();
+    });
+    EXPECT_FALSE(TheSong().store.InsertEvent(8, 0, 0x03, 22));
+    ASSERT_EQ(answers.Boxes().size(), 1u);
+    EXPECT_EQ(answers.Boxes()[0].caption, "Debug error");
+    EXPECT_EQ(answers.Boxes()[0].text, "Invalid track number or index");
+    EXPECT_EQ(answers.Boxes()[0].buttons, QMessageBox::Ok);
+    EXPECT_EQ(owner, nullptr);
+}
+
 TEST_F(MainWindowTest, MenuHintsCarryTheirCommandAsHelpContext) {
     QMenu* file = Menus().Menu("&File");
     emit file->hovered(Menus().Action(CmdSave));
