@@ -1,5 +1,7 @@
 #include "editor/view/commands.h"
 
+#include "app/view/track_setup_dialog.h"
+
 namespace orv {
 
 QMessageBox::StandardButton AskUser(QWidget* owner, QMessageBox::Icon icon, const char* caption,
@@ -13,8 +15,8 @@ void ShowNotAvailableYet(QWidget* owner, const char* command) {
     AskUser(owner, QMessageBox::Information, "Alert", text.c_str());
 }
 
-void RunTrackSetup(QWidget* owner, int) {
-    ShowNotAvailableYet(owner, "Track setup");
+void RunTrackSetup(QWidget* owner, int track) {
+    ShowTrackSetup(owner, track);
 }
 
 } // namespace orv

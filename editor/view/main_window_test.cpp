@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
 #include "app/view/pointer_service.h"
+#include "app/view/track_setup_dialog.h"
 #include "editor/tool_state.h"
 #include "editor/view/accelerator_table.h"
 #include "editor/view/command_ids.h"
@@ -238,10 +240,16 @@ TEST_F(MainWindowTest, CtrlDigitTogglesATrackAndShiftCtrlDigitOpensItsSetup) {
     EXPECT_EQ(main_->Parts()->SelectedTrack(), -1);
 
     // A US keyboard reports Shift+Ctrl+3 as '#'.
+    QString title;
     ModalScript answers;
-    answers.Cancel();
+    answers.Then([&title](QWidget* dialog) {
+        if (auto* label = qobject_cast<QLabel*>(FindControl(dialog, TrackSetupDialog::TitleText)))
+            title = label->text();
+        static_cast<QDialog*>(dialog)->reject();
+    });
     PressKey(Qt::Key_NumberSign, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(answers.Kinds().size(), 1u);
+    EXPECT_EQ(answers.Kinds(), std::vector<QString>{"orv::TrackSetupDialog"});
+    EXPECT_EQ(title, "Track 3");
     EXPECT_EQ(main_->Parts()->SelectedTrack(), -1);
 }
 
