@@ -97,35 +97,41 @@ class PartWriter {
     PartWriter(const SongDocument& song, int track, const std::string& partId,
                const PartLayout& layout)
         : song_(song), track_(track), partId_(partId), layout_(layout),
-          measures_(size_t(layout.measures)), filled_(size_t(layout.measures), 0) {}
+          filled_(size_t(layout.measures), 0) {}
 
+    // The measures are written in order as the events reach them.
     void Write(std::string& out) {
+        out_ = &out;
         std::vector<Item> items = ReadTrack(song_, track_);
         MarkTies(items);
         MarkTuplets(items, layout_.barTicks);
-        for (std::string& m : measures_)
-            m.reserve(items.size() * 300 / measures_.size() + 64);
+        out += "<part id=\"" + partId_ + "\">\n<measure number=\"1\">\n";
+        Attributes(out, items);
         for (const Item& item : items) {
             if (IsNoteOrRest(item.code))
                 Sound(item);
             else
                 Command(item);
         }
-        if (shifted_) AppendOctaveShift(measures_[MeasureAt(std::max(0L, end_ - 1))], "stop");
-        out += "<part id=\"" + partId_ + "\">\n";
-        for (size_t m = 0; m < measures_.size(); ++m) {
-            out += "<measure number=\"";
-            AppendNumber(out, long(m + 1));
-            out += "\">\n";
-            if (m == 0) Attributes(out, items);
-            out += measures_[m];
-            FillWithRests(out, m);
-            out += "</measure>\n";
-        }
-        out += "</part>\n";
+        if (shifted_) AppendOctaveShift(Into(MeasureAt(std::max(0L, end_ - 1))), "stop");
+        Into(filled_.size() - 1);
+        FillWithRests(out, current_);
+        out += "</measure>\n</part>\n";
     }
 
   private:
+    // The text of measure m, closing the measures before it.
+    std::string& Into(size_t m) {
+        std::string& out = *out_;
+        while (current_ < m) {
+            FillWithRests(out, current_);
+            out += "</measure>\n<measure number=\"";
+            AppendNumber(out, long(++current_ + 1));
+            out += "\">\n";
+        }
+        return out;
+    }
+
     size_t MeasureAt(long tick) const {
         return size_t(std::min<long>(tick / layout_.barTicks, layout_.measures - 1));
     }
@@ -177,36 +183,32 @@ class PartWriter {
 
     // A note across bar lines becomes tied notes, one or more in each measure.
     void Sound(const Item& item) {
-        struct Piece {
-            size_t measure;
-            NoteShape shape;
-        };
-        std::vector<Piece> pieces;
+        int syllable = -1;
+        if (track_ == 0 && IsNote(item.code) && !(item.code & TieFlag)) syllable = syllable_++;
         long at = item.start, left = item.ticks;
+        bool first = true;
         while (left > 0) {
             size_t m = MeasureAt(at);
             long room = long(m + 1) * layout_.barTicks - at;
-            long part = (m + 1 == measures_.size()) ? left : std::min(left, room);
-            if (part == item.ticks)
-                pieces.push_back({m, ShapeOfCode(item.code)});
-            else
-                for (const NoteShape& shape : ShapesOfTicks(int(part)))
-                    pieces.push_back({m, shape});
+            long part = (m + 1 == filled_.size()) ? left : std::min(left, room);
             filled_[m] += part;
             at += part;
             left -= part;
+            std::string& out = Into(m);
+            if (part == item.ticks) {
+                WriteNote(out, Note{item, ShapeOfCode(item.code), item.tieStop, item.tieStart, true,
+                                    syllable});
+                break;
+            }
+            std::vector<NoteShape> shapes = ShapesOfTicks(int(part));
+            for (size_t i = 0; i < shapes.size(); ++i) {
+                bool last = left == 0 && i + 1 == shapes.size();
+                WriteNote(out, Note{item, shapes[i], !first || item.tieStop, !last || item.tieStart,
+                                    first, first ? syllable : -1});
+                first = false;
+            }
         }
         end_ = at;
-        int syllable = -1;
-        if (track_ == 0 && IsNote(item.code) && !(item.code & TieFlag)) syllable = syllable_++;
-        for (size_t i = 0; i < pieces.size(); ++i) {
-            Note note{item, pieces[i].shape};
-            note.tieStop = i > 0 || item.tieStop;
-            note.tieStart = i + 1 < pieces.size() || item.tieStart;
-            note.first = i == 0;
-            note.syllable = i == 0 ? syllable : -1;
-            WriteNote(measures_[pieces[i].measure], note);
-        }
     }
 
     struct Note {
@@ -278,7 +280,7 @@ class PartWriter {
     }
 
     void Command(const Item& item) {
-        std::string& out = measures_[MeasureAt(item.start)];
+        std::string& out = Into(MeasureAt(item.start));
         int entry = item.code & 0x0F;
         switch (KindOf(item.code)) {
         case EventKind::Volume:
@@ -342,7 +344,8 @@ class PartWriter {
     int track_;
     std::string partId_;
     PartLayout layout_;
-    std::vector<std::string> measures_;
+    std::string* out_ = nullptr;
+    size_t current_ = 0; // the measure being written
     std::vector<long> filled_;
     long end_ = 0;
     int shift_ = 0;
