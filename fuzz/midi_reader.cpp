@@ -20,6 +20,11 @@ class Reader {
         pos_ += n;
         return true;
     }
+    bool Skip(size_t n) {
+        if (size_ - pos_ < n) return false;
+        pos_ += n;
+        return true;
+    }
     bool Big(int n, uint32_t& out) {
         out = 0;
         for (int i = 0; i < n; ++i) {
@@ -63,35 +68,32 @@ bool ReadTrack(const uint8_t* body, size_t size, std::vector<MidiEvent>& events,
         uint32_t delta;
         if (!in.VariableLength(delta)) return error = "a malformed delta", false;
         tick += delta;
-        MidiEvent event{tick, {}};
-        uint8_t status;
-        if (!in.Byte(status)) return error = "a delta without an event", false;
+        MidiEvent event;
+        event.tick = tick;
+        if (!in.Byte(event.status)) return error = "a delta without an event", false;
+        const uint8_t status = event.status;
         if (status < 0x80) return error = "running status or a stray data byte", false;
-        event.bytes.push_back(status);
         if (status == 0xFF) {
-            uint8_t type;
-            uint32_t length;
-            if (!in.Byte(type) || !in.VariableLength(length) || !in.Bytes(length, event.bytes))
+            if (!in.Byte(event.data1) || !in.VariableLength(event.length) || !in.Skip(event.length))
                 return error = "a malformed meta event", false;
-            event.bytes.insert(event.bytes.begin() + 1, type);
-            ended = type == 0x2F;
+            ended = event.data1 == 0x2F;
         } else if (status == 0xF0 || status == 0xF7) {
-            uint32_t length;
-            if (!in.VariableLength(length) || !in.Bytes(length, event.bytes))
+            if (!in.VariableLength(event.length) || !in.Skip(event.length))
                 return error = "a malformed system exclusive event", false;
         } else if (status > 0xF0) {
             return error = "a system message in a track", false;
         } else {
-            if (!in.Bytes(size_t(DataBytesOf(status)), event.bytes))
+            const bool two = DataBytesOf(status) == 2;
+            if (!in.Byte(event.data1) || (two && !in.Byte(event.data2)))
                 return error = "a cut channel message", false;
-            for (size_t i = 1; i < event.bytes.size(); ++i)
-                if (event.bytes[i] > 0x7F) return error = "a data byte above 127", false;
+            if (event.data1 > 0x7F || event.data2 > 0x7F)
+                return error = "a data byte above 127", false;
             const int kind = status & 0xF0;
-            const size_t key = size_t(status & 0x0F) * 128 + event.bytes[1];
-            if (kind == 0x90 && event.bytes[2] > 0) ++sounding[key];
-            if (kind == 0x80 || (kind == 0x90 && event.bytes[2] == 0)) --sounding[key];
+            const size_t key = size_t(status & 0x0F) * 128 + event.data1;
+            if (kind == 0x90 && event.data2 > 0) ++sounding[key];
+            if (kind == 0x80 || (kind == 0x90 && event.data2 == 0)) --sounding[key];
         }
-        events.push_back(std::move(event));
+        events.push_back(event);
     }
     if (!ended) return error = "a track without its end", false;
     for (int n : sounding)

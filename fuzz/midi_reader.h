@@ -9,9 +9,13 @@
 
 namespace orv::fuzz {
 
+// One event without its payload: the reader only judges the form.
 struct MidiEvent {
     uint32_t tick = 0; // from the start of its track
-    std::vector<uint8_t> bytes;
+    uint8_t status = 0;
+    uint8_t data1 = 0;   // channel messages; the type of a meta event
+    uint8_t data2 = 0;   // channel messages with two data bytes
+    uint32_t length = 0; // meta and system exclusive payload
 };
 
 struct MidiFile {
