@@ -11,6 +11,7 @@ const char* const Usage =
     "       worvela --render-png OUT.png [--bar N] [--display compact|2|3|4] [--size WxH] IN.orv\n"
     "       worvela --export-midi OUT.mid IN.orv\n"
     "       worvela --export-pdf OUT.pdf [--display 2|3|4] IN.orv\n"
+    "       worvela --export-musicxml OUT.musicxml IN.orv\n"
     "       worvela --help | --version\n"
     "\n"
     "Without options the editor opens, with the music file if one is named.\n"
@@ -18,6 +19,7 @@ const char* const Usage =
     "               (from bar N, 1 by default; display compact by default; 620x250)\n"
     "--export-midi  writes the song as a standard MIDI file\n"
     "--export-pdf   prints the whole song on A4 pages (display 2 bars by default)\n"
+    "--export-musicxml  writes the song as MusicXML for other notation programs\n"
     "Each output is complete when written: an existing file is replaced only then.\n";
 
 struct Options {
@@ -26,6 +28,7 @@ struct Options {
     QCommandLineOption renderPng{"render-png", "picture", "OUT.png"};
     QCommandLineOption exportMidi{"export-midi", "MIDI file", "OUT.mid"};
     QCommandLineOption exportPdf{"export-pdf", "PDF file", "OUT.pdf"};
+    QCommandLineOption exportMusicXml{"export-musicxml", "MusicXML file", "OUT.musicxml"};
     QCommandLineOption bar{"bar", "first bar", "N"};
     QCommandLineOption display{"display", "display", "TYPE"};
     QCommandLineOption size{"size", "picture size", "WxH"};
@@ -46,6 +49,7 @@ bool ChooseForm(const QCommandLineParser& parser, const Options& o, CommandLine&
         {&o.renderPng, CommandLine::Form::RenderPng},
         {&o.exportMidi, CommandLine::Form::ExportMidi},
         {&o.exportPdf, CommandLine::Form::ExportPdf},
+        {&o.exportMusicXml, CommandLine::Form::ExportMusicXml},
     };
     int chosen = 0;
     for (const auto& [option, form] : forms) {
@@ -55,7 +59,7 @@ bool ChooseForm(const QCommandLineParser& parser, const Options& o, CommandLine&
         line.outputPath = Text(parser.value(*option));
     }
     if (chosen > 1) {
-        error = "give only one of --render-png, --export-midi and --export-pdf";
+        error = "give only one of --render-png, --export-midi, --export-pdf and --export-musicxml";
         return false;
     }
     return true;
@@ -112,8 +116,8 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& line, std::stri
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     o.platform.setFlags(QCommandLineOption::HiddenFromHelp);
     o.style.setFlags(QCommandLineOption::HiddenFromHelp);
-    parser.addOptions({o.help, o.version, o.renderPng, o.exportMidi, o.exportPdf, o.bar, o.display,
-                       o.size, o.platform, o.style});
+    parser.addOptions({o.help, o.version, o.renderPng, o.exportMidi, o.exportPdf, o.exportMusicXml,
+                       o.bar, o.display, o.size, o.platform, o.style});
     if (!parser.parse(arguments)) {
         error = Text(parser.errorText());
         return false;
@@ -123,8 +127,8 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& line, std::stri
         return true;
     }
     // A value that looks like an option is one whose value is missing.
-    for (const QCommandLineOption* option :
-         {&o.renderPng, &o.exportMidi, &o.exportPdf, &o.bar, &o.display, &o.size}) {
+    for (const QCommandLineOption* option : {&o.renderPng, &o.exportMidi, &o.exportPdf,
+                                             &o.exportMusicXml, &o.bar, &o.display, &o.size}) {
         if (parser.isSet(*option) && parser.value(*option).startsWith('-')) {
             error = "missing value after --" + Text(option->names().first());
             return false;

@@ -4,6 +4,7 @@
 //   worvela --render-png OUT.png [--bar N] [--display compact|2|3|4] [--size WxH] IN.orv
 //   worvela --export-midi OUT.mid IN.orv
 //   worvela --export-pdf OUT.pdf [--display 2|3|4] IN.orv
+//   worvela --export-musicxml OUT.musicxml IN.orv
 //   worvela --help | --version
 //
 // The batch forms run without a window and exit; any misuse exits with
@@ -18,7 +19,7 @@
 namespace orv {
 
 struct CommandLine {
-    enum class Form { Editor, Help, Version, RenderPng, ExportMidi, ExportPdf };
+    enum class Form { Editor, Help, Version, RenderPng, ExportMidi, ExportPdf, ExportMusicXml };
     Form form = Form::Editor;
     std::string inputPath;  // the music file; may be empty for the editor
     std::string outputPath; // the batch output

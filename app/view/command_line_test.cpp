@@ -69,6 +69,13 @@ TEST(CommandLineTest, ReadsEveryForm) {
          2,
          {620, 250}},
         {{"--export-pdf", "a.pdf", "in.orv"}, Form::ExportPdf, "in.orv", "a.pdf", 1, 1, {620, 250}},
+        {{"--export-musicxml", "a.musicxml", "in.orv"},
+         Form::ExportMusicXml,
+         "in.orv",
+         "a.musicxml",
+         1,
+         0,
+         {620, 250}},
     };
     for (const Case& c : cases) {
         CommandLine line;
@@ -182,7 +189,8 @@ class BatchProgramTest : public ::testing::Test {
 TEST_F(BatchProgramTest, HelpVersionAndMisuseNeverOpenTheEditor) {
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_EQ(out_, UsageText());
-    for (const char* form : {"--render-png", "--export-midi", "--export-pdf", "--version"})
+    for (const char* form :
+         {"--render-png", "--export-midi", "--export-pdf", "--export-musicxml", "--version"})
         EXPECT_NE(out_.find(form), std::string::npos) << form;
     EXPECT_EQ(Run({"--version"}), 0);
     EXPECT_EQ(out_, "worvela 1.0.0\n");
@@ -200,6 +208,14 @@ TEST_F(BatchProgramTest, ExportPdfPrintsTheSong) {
     EXPECT_EQ(ReadAll(out).substr(0, 5), "%PDF-");
     EXPECT_EQ(Run({"--export-pdf", songPath_.c_str(), songPath_.c_str()}), 1);
     EXPECT_NE(err_.find("is the music file itself"), std::string::npos) << err_;
+}
+
+TEST_F(BatchProgramTest, ExportMusicXmlWritesTheScoreForOtherPrograms) {
+    const std::string out = Path("song.musicxml");
+    ASSERT_EQ(Run({"--export-musicxml", out.c_str(), songPath_.c_str()}), 0) << err_;
+    EXPECT_NE(ReadAll(out).find("<score-partwise"), std::string::npos);
+    EXPECT_EQ(Run({"--export-musicxml", songPath_.c_str(), songPath_.c_str()}), 1);
+    EXPECT_EQ(Run({"--export-musicxml", "--display", "3", out.c_str(), songPath_.c_str()}), 2);
 }
 
 TEST_F(BatchProgramTest, ExportMidiWritesTheSongsMidiFile) {

@@ -10,6 +10,7 @@
 #include "app/view/application.h"
 #include "app/view/command_line.h"
 #include "app/view/export_midi_batch.h"
+#include "app/view/export_musicxml_batch.h"
 #include "app/view/pdf_command.h"
 #include "app/view/render_command.h"
 
@@ -56,6 +57,8 @@ int RunBatch(int argc, char** argv, const orv::CommandLine& line) {
             return orv::RunPdfExport(line.outputPath, line.inputPath, line.render.displayType,
                                      std::cerr);
         });
+    case Form::ExportMusicXml:
+        return orv::RunMusicXmlExport(line.outputPath, line.inputPath, std::cerr);
     default:
         return orv::RunExportMidiCommand(line.outputPath, line.inputPath, std::cerr);
     }

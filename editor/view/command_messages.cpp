@@ -10,11 +10,6 @@ QMessageBox::StandardButton AskUser(QWidget* owner, QMessageBox::Icon icon, cons
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
-void ShowNotAvailableYet(QWidget* owner, const char* command) {
-    const std::string text = std::string(command) + " is not available yet.";
-    AskUser(owner, QMessageBox::Information, "Alert", text.c_str());
-}
-
 void RunTrackSetup(QWidget* owner, int track) {
     ShowTrackSetup(owner, track);
 }

@@ -28,8 +28,6 @@ bool SaveMusic(MainWindow& main);
 QMessageBox::StandardButton AskUser(QWidget* owner, QMessageBox::Icon icon, const char* caption,
                                     const char* text,
                                     QMessageBox::StandardButtons buttons = QMessageBox::Ok);
-// For commands whose windows are still to come.
-void ShowNotAvailableYet(QWidget* owner, const char* command);
 
 // The track setup of `track` (0..7): Shift+Ctrl+digit and the Parts window's
 // right click.

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
+#include "app/view/preferences_dialog.h"
 #include "editor/view/command_ids.h"
 #include "editor/view/commands.h"
 #include "editor/view/export_midi_command.h"
@@ -114,7 +115,7 @@ bool RunFileCommand(MainWindow& main, int id) {
         RunPrint(&main);
         return true;
     case CmdPreferences:
-        ShowNotAvailableYet(&main, "Preferences");
+        ShowPreferences(&main);
         return true;
     case CmdExit:
         main.close();
