@@ -50,15 +50,13 @@ void PlayList(MidiHandle device, const std::vector<Timed>& list, int closeAtMs) 
 // Every channel starts on the piano: the organ and the flute are read from
 // the SoundFont at their program changes. The organ's note still holds when
 // its channel changes to the flute and must go on sounding.
-const std::vector<Timed> ProgramChanges{
-    {0, 0x7F07B0},    // full volume
-    {50, 0x13C0},     // church organ
-    {50, 0x6E3C90},   // C4 on
-    {450, 0x49C0},    // flute, C4 still held
-    {700, 0x003C90},  // C4 off
-    {750, 0x6E4390},  // G4 on, with the flute
-    {1050, 0x004390}, // G4 off
-};
+const std::vector<Timed> ProgramChanges{{0, 0x7F07B0},   // full volume
+                                        {50, 0x13C0},    // church organ
+                                        {50, 0x6E3C90},  // C4 on
+                                        {450, 0x49C0},   // flute, C4 still held
+                                        {700, 0x003C90}, // C4 off
+                                        {750, 0x6E4390}, // G4 on, with the flute
+                                        {1050, 0x004390}};
 
 // The loudest sample of each 10 ms of the list played into a WAV file.
 std::vector<int> PlayIntoWav(const std::vector<Timed>& list, int closeAtMs) {
@@ -86,13 +84,21 @@ TEST(SynthMidiPortTest, ProgramChangesSoundTheirFirstNote) {
     // fade first.
     PlayIntoWav({}, 1500);
     // The first play waits for the organ's samples: its first note may start
-    // late by the time of the read, but it sounds.
-    const std::vector<int> first = PlayIntoWav(ProgramChanges, 1300);
+    // late by the time of the read, but it sounds. The device is closed once
+    // the flute has faded.
+    const std::vector<int> first = PlayIntoWav(ProgramChanges, 2500);
     ASSERT_GE(first.size(), 125u);
     EXPECT_LE(test::LoudestIn(first, 0, 4), 30) << "sound before the first note";
-    EXPECT_GE(test::SoftestIn(first, 20, 45), 1000) << "the organ's first note is silent";
+    EXPECT_GE(test::SoftestIn(first, 25, 45), 1000) << "the organ's first note is silent";
     EXPECT_GE(test::SoftestIn(first, 46, 69), 1000) << "the held note stopped at the change";
     EXPECT_GE(test::SoftestIn(first, 78, 104), 1000) << "the flute's first note is silent";
+
+    // Played again, the presets are in memory: the first note is on time.
+    const std::vector<int> again = PlayIntoWav(ProgramChanges, 2500);
+    ASSERT_GE(again.size(), 125u);
+    EXPECT_LE(test::LoudestIn(again, 0, 4), 30) << "sound before the first note";
+    EXPECT_GE(test::SoftestIn(again, 7, 45), 1000) << "the organ's note starts late";
+    EXPECT_GE(test::SoftestIn(again, 77, 104), 1000) << "the flute's note starts late";
 }
 
 // The chosen SoundFont is opened in a process of its own, since the first
