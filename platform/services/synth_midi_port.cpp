@@ -110,11 +110,6 @@ class Engine {
         settings_ = new_fluid_settings();
         fluid_settings_setnum(settings_, "synth.sample-rate", SynthSampleRate);
         fluid_settings_setnum(settings_, "synth.gain", SynthGain);
-        // Only the samples of the presets selected on a channel (and of those
-        // kept, see ProgramChange) are held in memory: a program change reads
-        // its preset's samples from the file before it returns, so the note
-        // after it never finds the preset empty.
-        fluid_settings_setint(settings_, "synth.dynamic-sample-loading", 1);
         synth_ = new_fluid_synth(settings_);
         if (synth_ && fluid_synth_sfload(synth_, path.c_str(), 1) != FLUID_FAILED) return;
         if (synth_) delete_fluid_synth(synth_);
@@ -311,7 +306,7 @@ class SynthDevice : public MidiDevice {
             fluid_synth_cc(synth_, channel, d1, d2);
             break;
         case 0xC:
-            ProgramChange(channel, d1);
+            fluid_synth_program_change(synth_, channel, d1);
             break;
         case 0xD:
             fluid_synth_channel_pressure(synth_, channel, d1);
@@ -325,17 +320,6 @@ class SynthDevice : public MidiDevice {
     }
 
   private:
-    // The first change to a preset reads its samples from the SoundFont,
-    // which holds up the messages after it for tens of milliseconds. The
-    // preset is then kept in memory, so later plays change to it at once;
-    // memory grows only by the presets songs actually choose.
-    void ProgramChange(int channel, int program) {
-        fluid_synth_program_change(synth_, channel, program);
-        int soundFont = 0, bank = 0, preset = 0;
-        if (fluid_synth_get_program(synth_, channel, &soundFont, &bank, &preset) == FLUID_OK)
-            fluid_synth_pin_preset(synth_, soundFont, bank, preset);
-    }
-
     Output output_;
     fluid_synth_t* synth_;
 };
@@ -369,10 +353,6 @@ class SynthPort : public MidiPort {
 
 std::string SynthSoundFontPath() {
     std::error_code error;
-    // A SoundFont of the user's choice replaces the defaults, even when it
-    // is missing: the device is then refused rather than sounding different.
-    if (const char* chosen = std::getenv(SoundFontVariable); chosen && *chosen)
-        return std::filesystem::is_regular_file(chosen, error) ? chosen : std::string();
     for (const char* path : SoundFonts) {
         if (std::filesystem::is_regular_file(path, error)) return path;
     }

@@ -2,9 +2,7 @@
 // It plays to the desktop's sound server (PipeWire or PulseAudio, then ALSA),
 // or, when ORVELA_SYNTH_WAV names a file, writes its audio there in real time
 // instead (the file is rewritten by every open). The SoundFont is loaded by the
-// first open and kept for the rest of the process; ORVELA_SOUNDFONT names
-// another than the General MIDI default. Only the samples of the presets the
-// channels have selected are held in memory.
+// first open and kept for the rest of the process.
 //
 // Closing the device silences it at once, unless ring-out was asked for: then
 // the notes still sounding (released by the all-notes-off before the close)
@@ -20,13 +18,11 @@
 namespace orv::platform {
 
 constexpr const char* SynthWavVariable = "ORVELA_SYNTH_WAV";
-constexpr const char* SoundFontVariable = "ORVELA_SOUNDFONT";
 constexpr const char* SynthDeviceName = "Built-in Synthesizer";
 constexpr int SynthSampleRate = 44100; // stereo, 16 bits in the WAV file
 constexpr int SynthRingOutMs = 2000;
 
-// The SoundFont the synthesizer loads: the file ORVELA_SOUNDFONT names, else
-// the installed General MIDI one; empty when that file is missing.
+// The SoundFont the synthesizer loads; empty when none is installed.
 std::string SynthSoundFontPath();
 
 std::unique_ptr<MidiPort> MakeSynthPort();
