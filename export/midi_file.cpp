@@ -8,6 +8,7 @@
 #include "music/song_header.h"
 #include "music/song_tables.h"
 #include "playback/note_pitch.h"
+#include "playback/play_list.h"
 
 namespace orv {
 
@@ -18,11 +19,7 @@ constexpr uint8_t ControlChange = 0xB0;
 constexpr uint8_t ProgramChange = 0xC0;
 constexpr uint8_t VolumeController = 7;
 constexpr uint8_t PanController = 10;
-constexpr uint8_t StartVelocity = 64;
 constexpr int DefaultTempo = 100;
-constexpr uint8_t OctaveUpBelow = 12;   // an 8va marker drawn above this position
-constexpr uint8_t OctaveDownAbove = 32; // ... or below this one
-constexpr int OctaveSemitones = 12;
 constexpr uint32_t LargestDelta = 0x0FFFFFFF; // four bytes of seven bits
 constexpr uint32_t LargestTempo = 0xFFFFFF;   // microseconds, three bytes
 constexpr int TempoScale = 4000;              // a TempoEvent's data is 4000 / tempo
@@ -220,10 +217,7 @@ class TrackWriter {
         }
     }
 
-    void OctaveMark(uint8_t data) {
-        if (data < OctaveUpBelow) octaveShift_ = OctaveSemitones;
-        if (data > OctaveDownAbove) octaveShift_ = -OctaveSemitones;
-    }
+    void OctaveMark(uint8_t data) { octaveShift_ = OctaveMarkerShift(data, octaveShift_); }
 
     // Each status byte begins a message. A channel message gets exactly the
     // data bytes its status calls for: missing ones are 0 (as the play list

@@ -17,6 +17,14 @@ int TrackChannel(const SongDocument& song, int track) {
     return IsTrack(track) ? song.trackConfig[track].channel & 0x0F : 0;
 }
 
+int OctaveMarkerShift(uint8_t data, int shift) {
+    constexpr uint8_t upBelow = 12;   // an 8va marker drawn above this position
+    constexpr uint8_t downAbove = 32; // ... or below this one
+    if (data < upBelow) return 12;
+    if (data > downAbove) return -12;
+    return shift;
+}
+
 int NotePitch(const SongDocument& song, int track, uint8_t data) {
     if (!IsTrack(track)) return 0;
     return PitchOf(data, song.trackConfig[track].transpose, song.GlobalTranspose);

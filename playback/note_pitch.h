@@ -18,6 +18,11 @@ int TrackChannel(const SongDocument& song, int track);
 // of the 8va and loco markers is not part of it: callers add it.
 int NotePitch(const SongDocument& song, int track, uint8_t data);
 
+// The octave shift in semitones after an 8va marker at staff position `data`:
+// drawn above the staff (+12) or below it (-12); a marker drawn on the staff
+// keeps `shift` as it was.
+int OctaveMarkerShift(uint8_t data, int shift);
+
 // True when a track numbered lower than this one plays on the same channel.
 bool ChannelSetUpEarlier(const SongDocument& song, int track);
 

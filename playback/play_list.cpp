@@ -18,9 +18,6 @@ constexpr uint8_t ControlChange = 0xB0;
 constexpr uint8_t ProgramChange = 0xC0;
 constexpr uint8_t VolumeController = 7;
 constexpr uint8_t PanController = 10;
-constexpr uint8_t OctaveUpBelow = 12;   // an 8va marker drawn above this position
-constexpr uint8_t OctaveDownAbove = 32; // ... or below this one
-constexpr int OctaveSemitones = 12;
 
 // Song records loaded from a file may hold any value; a MIDI data byte has 7 bits.
 uint8_t DataByte(int value) {
@@ -116,8 +113,7 @@ class PlayListBuilder {
             SendController(entry, c);
             break;
         case OctaveEvent:
-            if (data < OctaveUpBelow) octaveShift_[t] = OctaveSemitones;
-            if (data > OctaveDownAbove) octaveShift_[t] = -OctaveSemitones;
+            octaveShift_[t] = OctaveMarkerShift(data, octaveShift_[t]);
             break;
         case LocoEvent:
             octaveShift_[t] = 0;
