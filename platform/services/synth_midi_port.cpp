@@ -8,11 +8,11 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
-#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <utility>
 
+#include "platform/services/synth_sound.h"
 #include "platform/services/wav_writer.h"
 
 namespace orv::platform {
@@ -20,44 +20,14 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr const char* SoundFonts[] = {"/usr/share/sounds/sf2/default-GM.sf2",
-                                      "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
 // Sound servers first; ALSA when there is none.
 constexpr const char* AudioDrivers[] = {"pipewire", "pulseaudio", "alsa"};
-
-// The synthesizer's gain: a melody of one voice at the default volume and
-// velocity peaks about 13 dB below full scale, where FluidSynth's own default
-// (0.2) leaves it near -35 dB, too soft to hear over a quiet room.
-constexpr double SynthGain = 2.2;
-
-void SilentFluidLog(int, const char*, void*) {}
-
-// Keeps the mix below full scale: a louder moment is turned down at once
-// (never clipped) and the level comes back within about a tenth of a second,
-// so dense, loud songs stay clean while single voices keep their level.
-class Limiter {
-  public:
-    static constexpr float Ceiling = 0.89f; // -1 dBFS
-    void Process(float* left, float* right, int frames) {
-        for (int i = 0; i < frames; ++i) {
-            const float peak = std::max(std::fabs(left[i]), std::fabs(right[i]));
-            if (peak * gain_ > Ceiling) gain_ = Ceiling / peak;
-            left[i] *= gain_;
-            right[i] *= gain_;
-            gain_ += (1.0f - gain_) * Release;
-        }
-    }
-
-  private:
-    static constexpr float Release = 1.0f / (0.1f * SynthSampleRate);
-    float gain_ = 1.0f;
-};
 
 // What a sound server's driver asks for: the synthesizer's mix with its
 // reverb and chorus, limited.
 struct DriverMix {
     fluid_synth_t* synth;
-    Limiter limiter;
+    SynthLimiter limiter;
 };
 
 int RenderMix(void* data, int frames, int, float*[], int outputs, float* out[]) {
@@ -103,18 +73,10 @@ class Engine {
 
   private:
     void Load() {
-        const std::string path = SynthSoundFontPath();
-        if (path.empty()) return;
-        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
-            fluid_set_log_function(level, SilentFluidLog, nullptr);
-        settings_ = new_fluid_settings();
-        fluid_settings_setnum(settings_, "synth.sample-rate", SynthSampleRate);
-        fluid_settings_setnum(settings_, "synth.gain", SynthGain);
-        synth_ = new_fluid_synth(settings_);
-        if (synth_ && fluid_synth_sfload(synth_, path.c_str(), 1) != FLUID_FAILED) return;
-        if (synth_) delete_fluid_synth(synth_);
+        settings_ = NewSynthSettings();
+        synth_ = NewSynthWithSoundFont(settings_, SynthSoundFontPath());
+        if (synth_ || !settings_) return;
         delete_fluid_settings(settings_);
-        synth_ = nullptr;
         settings_ = nullptr;
     }
 
@@ -197,7 +159,7 @@ class WavRenderer {
     }
 
     fluid_synth_t* synth_;
-    Limiter limiter_;
+    SynthLimiter limiter_;
     WavWriter writer_;
     Clock::time_point start_;
     std::thread thread_;
@@ -288,36 +250,7 @@ class SynthDevice : public MidiDevice {
             output_.Close();
     }
 
-    void Send(const uint8_t* bytes, int length) override {
-        const int channel = bytes[0] & 0x0F;
-        const int d1 = length > 1 ? bytes[1] : 0;
-        const int d2 = length > 2 ? bytes[2] : 0;
-        switch (bytes[0] >> 4) {
-        case 0x8:
-            fluid_synth_noteoff(synth_, channel, d1);
-            break;
-        case 0x9: // velocity 0 ends the note
-            fluid_synth_noteon(synth_, channel, d1, d2);
-            break;
-        case 0xA:
-            fluid_synth_key_pressure(synth_, channel, d1, d2);
-            break;
-        case 0xB:
-            fluid_synth_cc(synth_, channel, d1, d2);
-            break;
-        case 0xC:
-            fluid_synth_program_change(synth_, channel, d1);
-            break;
-        case 0xD:
-            fluid_synth_channel_pressure(synth_, channel, d1);
-            break;
-        case 0xE:
-            fluid_synth_pitch_bend(synth_, channel, d1 | d2 << 7);
-            break;
-        default: // system messages mean nothing to the synthesizer
-            break;
-        }
-    }
+    void Send(const uint8_t* bytes, int length) override { SendToSynth(synth_, bytes, length); }
 
   private:
     Output output_;
@@ -350,14 +283,6 @@ class SynthPort : public MidiPort {
 };
 
 } // namespace
-
-std::string SynthSoundFontPath() {
-    std::error_code error;
-    for (const char* path : SoundFonts) {
-        if (std::filesystem::is_regular_file(path, error)) return path;
-    }
-    return {};
-}
 
 std::unique_ptr<MidiPort> MakeSynthPort() {
     return std::make_unique<SynthPort>();

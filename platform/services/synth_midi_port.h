@@ -14,16 +14,13 @@
 #include <string>
 
 #include "platform/services/midi_port.h"
+#include "platform/services/synth_sound.h"
 
 namespace orv::platform {
 
 constexpr const char* SynthWavVariable = "ORVELA_SYNTH_WAV";
 constexpr const char* SynthDeviceName = "Built-in Synthesizer";
-constexpr int SynthSampleRate = 44100; // stereo, 16 bits in the WAV file
 constexpr int SynthRingOutMs = 2000;
-
-// The SoundFont the synthesizer loads; empty when none is installed.
-std::string SynthSoundFontPath();
 
 std::unique_ptr<MidiPort> MakeSynthPort();
 

@@ -1,0 +1,77 @@
+#include "platform/services/synth_sound.h"
+
+#include <filesystem>
+#include <mutex>
+
+namespace orv::platform {
+namespace {
+
+constexpr const char* SoundFonts[] = {"/usr/share/sounds/sf2/default-GM.sf2",
+                                      "/usr/share/sounds/sf2/FluidR3_GM.sf2"};
+
+void SilentFluidLog(int, const char*, void*) {}
+
+} // namespace
+
+std::string SynthSoundFontPath() {
+    std::error_code error;
+    for (const char* path : SoundFonts) {
+        if (std::filesystem::is_regular_file(path, error)) return path;
+    }
+    return {};
+}
+
+fluid_settings_t* NewSynthSettings() {
+    static std::once_flag silenced;
+    std::call_once(silenced, [] {
+        for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level)
+            fluid_set_log_function(level, SilentFluidLog, nullptr);
+    });
+    fluid_settings_t* settings = new_fluid_settings();
+    if (!settings) return nullptr;
+    fluid_settings_setnum(settings, "synth.sample-rate", SynthSampleRate);
+    fluid_settings_setnum(settings, "synth.gain", SynthGain);
+    return settings;
+}
+
+fluid_synth_t* NewSynthWithSoundFont(fluid_settings_t* settings, const std::string& path) {
+    if (!settings || path.empty()) return nullptr;
+    fluid_synth_t* synth = new_fluid_synth(settings);
+    if (synth && fluid_synth_sfload(synth, path.c_str(), 1) != FLUID_FAILED) return synth;
+    if (synth) delete_fluid_synth(synth);
+    return nullptr;
+}
+
+void SendToSynth(fluid_synth_t* synth, const uint8_t* bytes, int length) {
+    if (length < 1) return;
+    const int channel = bytes[0] & 0x0F;
+    const int d1 = length > 1 ? bytes[1] : 0;
+    const int d2 = length > 2 ? bytes[2] : 0;
+    switch (bytes[0] >> 4) {
+    case 0x8:
+        fluid_synth_noteoff(synth, channel, d1);
+        break;
+    case 0x9: // velocity 0 ends the note
+        fluid_synth_noteon(synth, channel, d1, d2);
+        break;
+    case 0xA:
+        fluid_synth_key_pressure(synth, channel, d1, d2);
+        break;
+    case 0xB:
+        fluid_synth_cc(synth, channel, d1, d2);
+        break;
+    case 0xC:
+        fluid_synth_program_change(synth, channel, d1);
+        break;
+    case 0xD:
+        fluid_synth_channel_pressure(synth, channel, d1);
+        break;
+    case 0xE:
+        fluid_synth_pitch_bend(synth, channel, d1 | d2 << 7);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace orv::platform
