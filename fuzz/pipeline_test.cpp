@@ -10,6 +10,7 @@
 
 #include "fuzz/midi_reader.h"
 #include "fuzz/pipeline_checks.h"
+#include "fuzz/xml_checker.h"
 
 namespace orv::fuzz {
 namespace {
@@ -87,6 +88,56 @@ TEST(MidiReader, RefusesMalformedFiles) {
         std::string error;
         EXPECT_EQ(ReadMidiFile(file(c.track), parsed, error), c.good) << c.what << ": " << error;
     }
+}
+
+// The checker that judges the MusicXML export must itself refuse what is not
+// well-formed XML.
+TEST(XmlChecker, TellsWellFormedDocumentsFromMalformedOnes) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool good;
+    };
+    const Case cases[] = {
+        {"a declaration, a document type and nested elements",
+         "<?xml version=\"1.0\"?>\n<!DOCTYPE a PUBLIC \"-//x\" \"y.dtd\">\n"
+         "<a k='1' l=\"&lt;&#233;&#x1F3B5;\"><b/><c>x &amp; y &gt; z</c><!-- c --></a>\n",
+         true},
+        {"two-byte and four-byte UTF-8", "<a>\xC3\xA9\xF0\x9F\x8E\xB5</a>", true},
+        {"an end tag closing another element", "<a><b></a></b>", false},
+        {"an element never closed", "<a><b></b>", false},
+        {"two root elements", "<a/><b/>", false},
+        {"no root element", "<?xml version=\"1.0\"?>", false},
+        {"a raw '<' in text", "<a>1 < 2</a>", false},
+        {"a raw '&' in text", "<a>Tom & Jerry</a>", false},
+        {"an unknown entity", "<a>&nbsp;</a>", false},
+        {"a character reference to a control byte", "<a>&#1;</a>", false},
+        {"a raw '&' in an attribute", "<a k=\"&\"/>", false},
+        {"a raw '<' in an attribute", "<a k=\"<\"/>", false},
+        {"an unquoted attribute", "<a k=1/>", false},
+        {"a repeated attribute", "<a k=\"1\" k=\"2\"/>", false},
+        {"a Latin-1 byte", "<a>caf\xE9</a>", false},
+        {"an overlong UTF-8 sequence", "<a>\xC0\xBC</a>", false},
+        {"a UTF-8 surrogate", "<a>\xED\xA0\x80</a>", false},
+        {"a control byte", "<a>\x01</a>", false},
+        {"a UTF-8 sequence cut at the end", "<a/>\xC3", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CheckXml(c.text).empty(), c.good) << c.what << ": " << CheckXml(c.text);
+}
+
+TEST(XmlChecker, ReportsEachStartTagWithItsDepthAndAttributes) {
+    std::vector<std::string> seen;
+    const std::string error =
+        CheckXml("<r><p id=\"P1\"><m number='1'/></p></r>",
+                 [&](int depth, std::string_view name, const std::vector<XmlAttribute>& attrs) {
+                     std::string line = std::to_string(depth) + " " + std::string(name);
+                     for (const XmlAttribute& a : attrs)
+                         line += " " + std::string(a.name) + "=" + std::string(a.value);
+                     seen.push_back(line);
+                 });
+    EXPECT_EQ(error, "");
+    EXPECT_EQ(seen, (std::vector<std::string>{"0 r", "1 p id=P1", "2 m number=1"}));
 }
 
 } // namespace
