@@ -1,6 +1,6 @@
 // The pages: every display type lays out from bar after bar, with and without
-// a selected track, and the hit tests of the page drawn last only ever name
-// events that exist and insertion points inside the selected track.
+// a selected track, and the hit tests only ever name events that exist and
+// insertion points inside the selected track.
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -48,17 +48,35 @@ std::string CheckHit(const SongDocument& song, const PageLayout& page, int selec
     return {};
 }
 
-// Hit tests where the page drew its symbols, and at its corners and beyond.
-std::string CheckHits(const SongDocument& song, const PageLayout& page, int selected) {
+// Hit tests on every symbol the page drew, just left and right of each
+// column's symbols, and at the page's corners and beyond. Each hit test looks
+// through every column, so the points stay linear in the symbols drawn.
+std::string CheckCorners(const SongDocument& song, const PageLayout& page, int selected) {
     for (const auto& [x, y] : {std::pair{0, 0}, {-5, -5}, {639, 279}, {5000, 5000}})
         if (std::string e = CheckHit(song, page, selected, x, y); !e.empty()) return e;
+    return {};
+}
+
+std::string CheckHits(const SongDocument& song, const PageLayout& page, int selected) {
+    if (std::string e = CheckCorners(song, page, selected); !e.empty()) return e;
+    const auto middle = [&](const SymbolBox& box) {
+        return page.topMargin + (box.y1 + box.y2) / 2;
+    };
     for (int c = 0; c < HitColumnCount; ++c) {
+        const SymbolBox* left = nullptr;
+        const SymbolBox* right = nullptr;
         for (const SymbolBox& box : page.columns[size_t(c)].box) {
             if (box.x1 <= 0) continue;
-            const int y = page.topMargin + (box.y1 + box.y2) / 2;
-            for (int x : {box.x1 - 1, (box.x1 + box.x2) / 2, box.x2 + 1})
-                if (std::string e = CheckHit(song, page, selected, x, y); !e.empty()) return e;
+            if (!left || box.x1 < left->x1) left = &box;
+            if (!right || box.x2 > right->x2) right = &box;
+            const int x = (box.x1 + box.x2) / 2;
+            if (std::string e = CheckHit(song, page, selected, x, middle(box)); !e.empty())
+                return e;
         }
+        if (!left) continue;
+        for (const auto& [x, y] :
+             {std::pair{left->x1 - 1, middle(*left)}, {right->x2 + 1, middle(*right)}})
+            if (std::string e = CheckHit(song, page, selected, x, y); !e.empty()) return e;
     }
     return {};
 }
@@ -79,14 +97,21 @@ std::string CheckPages(const uint8_t* data, size_t size) {
             context.selectedTrack = selected;
             context.displayType = display;
             context.symbols = LoadSymbol;
+            // Every symbol is hit-tested on the first two pages, where a page
+            // follows another, and on the last; each hit test reads all the
+            // columns, so doing it on every page cost most of the check.
             int pages = 0;
             for (int bar = 0; bar <= bars && pages < MaxPagesDrawn; ++pages) {
                 if (!GoToBar(*song, bar)) break;
                 const int mark = page.DrawPage(*song, canvas, context);
                 if (CurrentBarOf(*song) != bar) return "DrawPage moved the song";
-                if (std::string e = CheckHits(*song, page, selected); !e.empty()) return e;
+                const std::string e = pages < 2 ? CheckHits(*song, page, selected)
+                                                : CheckCorners(*song, page, selected);
+                if (!e.empty()) return e;
                 bar = std::max(bar + 1, mark - 2);
             }
+            if (pages > 2)
+                if (std::string e = CheckHits(*song, page, selected); !e.empty()) return e;
         }
     }
     return {};

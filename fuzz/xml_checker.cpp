@@ -75,6 +75,11 @@ class Checker {
 
     std::string Run() {
         for (size_t i = 0; i < s_.size();) {
+            const unsigned char b = static_cast<unsigned char>(s_[i]);
+            if (b >= 0x20 && b < 0x80) {
+                ++i;
+                continue;
+            }
             const size_t n = Utf8Length(s_, i);
             if (n == 0) return Fail(i, "not UTF-8 of an XML character");
             i += n;
@@ -114,7 +119,14 @@ class Checker {
     }
 
   private:
-    bool At(std::string_view what) const { return s_.substr(pos_, what.size()) == what; }
+    // Byte by byte: the documents are large, and a memcmp per position costs.
+    bool At(std::string_view what) const {
+        if (s_.size() - pos_ < what.size()) return false;
+        for (size_t k = 0; k < what.size(); ++k)
+            if (s_[pos_ + k] != what[k]) return false;
+        return true;
+    }
+    char Next() const { return pos_ + 1 < s_.size() ? s_[pos_ + 1] : '\0'; }
     void SkipSpace() {
         while (pos_ < s_.size() && IsSpace(s_[pos_]))
             ++pos_;
@@ -189,7 +201,14 @@ class Checker {
     bool Element() {
         std::vector<std::string_view> open;
         do {
-            if (At("</")) {
+            if (s_[pos_] != '<') {
+                size_t end = s_.find('<', pos_);
+                if (end == std::string_view::npos) end = s_.size();
+                if (s_.substr(pos_, end - pos_).find("]]>") != std::string_view::npos)
+                    return Fails(pos_, "']]>' in text");
+                if (!CharacterData(pos_, end)) return false;
+                pos_ = end;
+            } else if (Next() == '/') {
                 pos_ += 2;
                 std::string_view name;
                 if (!Name(name)) return false;
@@ -201,25 +220,19 @@ class Checker {
                 open.pop_back();
             } else if (At("<!--")) {
                 if (!Comment()) return false;
-            } else if (At("<![CDATA[")) {
+            } else if (Next() == '!') {
+                if (!At("<![CDATA[")) return Fails(pos_, "a declaration inside an element");
                 const size_t end = s_.find("]]>", pos_);
                 if (end == std::string_view::npos) return Fails(pos_, "an unclosed CDATA section");
                 pos_ = end + 3;
-            } else if (At("<?")) {
+            } else if (Next() == '?') {
                 if (!ProcessingInstruction()) return false;
-            } else if (At("<")) {
+            } else {
                 ++pos_;
                 std::string_view name;
                 bool empty = false;
                 if (!StartTag(name, empty, int(open.size()))) return false;
                 if (!empty) open.push_back(name);
-            } else {
-                size_t end = s_.find('<', pos_);
-                if (end == std::string_view::npos) end = s_.size();
-                if (s_.substr(pos_, end - pos_).find("]]>") != std::string_view::npos)
-                    return Fails(pos_, "']]>' in text");
-                if (!CharacterData(pos_, end)) return false;
-                pos_ = end;
             }
             if (!open.empty() && pos_ >= s_.size())
                 return Fails(pos_, "<" + std::string(open.back()) + "> is never closed");
