@@ -1,6 +1,7 @@
 #include "timerlib/timer_player.h"
 
 #include <limits>
+#include <vector>
 
 #include "timerlib/ritmel.h"
 
@@ -14,6 +15,15 @@ bool IsSoundingNoteOn(const PlayEntry& e) {
     return (e.status >> 4) == 0x9 && e.data2 != 0;
 }
 
+// The device does its slow work for the list (the synthesizer reads the
+// instruments it chooses) before the first tick, not in the music.
+void PrepareDevice(platform::MidiHandle device, const PlayEntry* list) {
+    std::vector<uint32_t> messages;
+    for (int i = 0; i < PlayListSlots && !IsTerminator(list[i]); ++i)
+        messages.push_back(MessageWord(list[i]) & 0xFFFFFF);
+    platform::MidiOutputPrepare(device, messages.data(), messages.size());
+}
+
 } // namespace
 
 bool TimerPlayer::Start(platform::MidiHandle device, uint16_t resolution, const PlayEntry* list,
@@ -25,6 +35,7 @@ bool TimerPlayer::Start(platform::MidiHandle device, uint16_t resolution, const 
     state_.Window = window;
     state_.List = list;
     state_.Next = 0;
+    PrepareDevice(device, list);
 
     platform::TimerService& service = platform::CurrentTimerService();
     if (!BeginPeriod(service)) return false;

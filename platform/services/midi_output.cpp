@@ -122,6 +122,22 @@ MidiResult MidiOutputShortMessage(MidiHandle handle, uint32_t message) {
     return MidiResult::Ok;
 }
 
+MidiResult MidiOutputPrepare(MidiHandle handle, const uint32_t* messages, size_t count) {
+    HandleTable& table = Table();
+    // Holding the open lock keeps the device from being closed meanwhile,
+    // without holding up the sends of other devices.
+    std::lock_guard openLock(table.openMutex);
+    MidiDevice* device = nullptr;
+    {
+        std::lock_guard lock(table.mutex);
+        auto found = table.open.find(handle);
+        if (found == table.open.end()) return MidiResult::InvalidHandle;
+        device = found->second.device.get();
+    }
+    device->Prepare(messages, count);
+    return MidiResult::Ok;
+}
+
 MidiResult MidiOutputClose(MidiHandle handle) {
     HandleTable& table = Table();
     std::lock_guard openLock(table.openMutex); // no reopen before the close is done

@@ -6,6 +6,7 @@
 // at a time; its handle stays valid until MidiOutputClose.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -38,6 +39,9 @@ MidiResult MidiOutputOpen(uint16_t device, MidiHandle& handle);
 // the status calls for; higher bytes are ignored.
 MidiResult MidiOutputShortMessage(MidiHandle handle, uint32_t message);
 MidiResult MidiOutputClose(MidiHandle handle);
+// Lets the device get ready for `messages` (as for MidiOutputShortMessage)
+// before they are sent in time; it may take a while, and sends nothing.
+MidiResult MidiOutputPrepare(MidiHandle handle, const uint32_t* messages, size_t count);
 
 // The number of bytes (1 to 3) of the short message that begins with
 // `status`, or 0 when `status` begins no short message.

@@ -2,6 +2,8 @@
 // device list, a device is a port while it is open.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +16,10 @@ class MidiDevice {
     // One whole short message of 1 to 3 bytes. The service never calls Send
     // of one device from two threads at once.
     virtual void Send(const uint8_t* bytes, int length) = 0;
+    // Called before timed sending starts with the messages that will be sent
+    // (status in the low byte), so that slow work they call for (reading an
+    // instrument's sound) is done now rather than late in the music.
+    virtual void Prepare(const uint32_t* /*messages*/, size_t /*count*/) {}
 };
 
 class MidiPort {

@@ -252,6 +252,10 @@ class SynthDevice : public MidiDevice {
 
     void Send(const uint8_t* bytes, int length) override { SendToSynth(synth_, bytes, length); }
 
+    void Prepare(const uint32_t* messages, size_t count) override {
+        PinPresetsFor(synth_, messages, count);
+    }
+
   private:
     Output output_;
     fluid_synth_t* synth_;

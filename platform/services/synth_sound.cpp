@@ -1,5 +1,6 @@
 #include "platform/services/synth_sound.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 
@@ -15,6 +16,10 @@ void SilentFluidLog(int, const char*, void*) {}
 
 std::string SynthSoundFontPath() {
     std::error_code error;
+    // A SoundFont of the user's choice replaces the defaults, even when it
+    // is missing: the device is then refused rather than sounding different.
+    if (const char* chosen = std::getenv(SoundFontVariable); chosen && *chosen)
+        return std::filesystem::is_regular_file(chosen, error) ? chosen : std::string();
     for (const char* path : SoundFonts) {
         if (std::filesystem::is_regular_file(path, error)) return path;
     }
@@ -31,6 +36,9 @@ fluid_settings_t* NewSynthSettings() {
     if (!settings) return nullptr;
     fluid_settings_setnum(settings, "synth.sample-rate", SynthSampleRate);
     fluid_settings_setnum(settings, "synth.gain", SynthGain);
+    // The General MIDI SoundFont is about 140 MB, of which a song uses a few
+    // instruments.
+    fluid_settings_setint(settings, "synth.dynamic-sample-loading", 1);
     return settings;
 }
 
@@ -40,6 +48,29 @@ fluid_synth_t* NewSynthWithSoundFont(fluid_settings_t* settings, const std::stri
     if (synth && fluid_synth_sfload(synth, path.c_str(), 1) != FLUID_FAILED) return synth;
     if (synth) delete_fluid_synth(synth);
     return nullptr;
+}
+
+void PinPresetsFor(fluid_synth_t* synth, const uint32_t* messages, size_t count) {
+    fluid_sfont_t* soundFont = fluid_synth_get_sfont(synth, 0);
+    if (!soundFont) return;
+    const int id = fluid_sfont_get_id(soundFont);
+    constexpr int DrumChannel = 9, DrumBank = 128;
+    int bank[16] = {};
+    bank[DrumChannel] = DrumBank;
+    const auto pin = [&](int b, int p) {
+        return fluid_synth_pin_preset(synth, id, b, p) == FLUID_OK;
+    };
+    for (size_t i = 0; i < count; ++i) {
+        const int status = messages[i] & 0xFF, channel = status & 0x0F;
+        const int d1 = (messages[i] >> 8) & 0x7F;
+        if ((status & 0xF0) == 0xB0 && d1 == 0 && channel != DrumChannel)
+            bank[channel] = (messages[i] >> 16) & 0x7F; // bank select
+        if ((status & 0xF0) != 0xC0) continue;
+        // The synthesizer falls back the same way when a preset is missing.
+        const int fallbackBank = channel == DrumChannel ? DrumBank : 0;
+        if (!pin(bank[channel], d1) && !pin(fallbackBank, d1) && channel == DrumChannel)
+            pin(DrumBank, 0);
+    }
 }
 
 void SendToSynth(fluid_synth_t* synth, const uint8_t* bytes, int length) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,17 +20,29 @@ constexpr int SynthSampleRate = 44100; // stereo
 // (0.2) leaves it near -35 dB, too soft to hear over a quiet room.
 constexpr double SynthGain = 2.2;
 
-// The SoundFont the synthesizer loads; empty when none is installed.
+// Names a SoundFont to use instead of the installed General MIDI one.
+constexpr const char* SoundFontVariable = "ORVELA_SOUNDFONT";
+
+// The SoundFont the synthesizer loads: the file ORVELA_SOUNDFONT names, else
+// the installed General MIDI one; empty when that file is missing.
 std::string SynthSoundFontPath();
 
 // Settings for a synthesizer that sounds like the built-in one; FluidSynth's
-// log is silenced by the first call. The caller deletes them after the
+// log is silenced by the first call. Such a synthesizer holds in memory only
+// the samples of the presets its channels select or that were pinned (see
+// PinPresetsFor): a program change to any other preset reads it from the file
+// before it returns. The caller deletes them after the
 // synthesizer made with them.
 fluid_settings_t* NewSynthSettings();
 
 // A synthesizer made with `settings` holding the SoundFont at `path`; null
 // when it cannot be made or the SoundFont does not load.
 fluid_synth_t* NewSynthWithSoundFont(fluid_settings_t* settings, const std::string& path);
+
+// Keeps in memory the presets that the program changes among `messages`
+// (status in the low byte, as the MIDI output sends them) choose, reading
+// those not yet loaded, so that the changes later take no time.
+void PinPresetsFor(fluid_synth_t* synth, const uint32_t* messages, size_t count);
 
 // Plays one MIDI channel message; system messages mean nothing to it.
 void SendToSynth(fluid_synth_t* synth, const uint8_t* bytes, int length);

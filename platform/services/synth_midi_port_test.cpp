@@ -1,0 +1,169 @@
+// The built-in synthesizer holds only the presets the channels select or the
+// device was prepared for, so the program changes of a prepared list must
+// sound on time; and the SoundFont can be chosen by ORVELA_SOUNDFONT, a wrong
+// choice refusing the device.
+#include "platform/services/synth_midi_port.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <vector>
+
+#include "platform/services/midi_output.h"
+#include "tests/support/wav_peaks.h"
+
+namespace orv::platform {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+namespace fs = std::filesystem;
+
+// A name of this test run's own. A death test's child runs the test again in
+// a new process: it finds the parent's number in the environment and so
+// names the same files.
+fs::path TempPath(const std::string& name) {
+    constexpr const char* RunVariable = "ORVELA_SYNTH_TEST_RUN";
+    if (!std::getenv(RunVariable)) setenv(RunVariable, std::to_string(getpid()).c_str(), 1);
+    return fs::temp_directory_path() / (name + "_" + std::getenv(RunVariable));
+}
+
+// A short message sent `ms` after the start of the list.
+struct Timed {
+    int ms;
+    uint32_t message; // status | data1 << 8 | data2 << 16
+};
+
+void PlayList(MidiHandle device, const std::vector<Timed>& list, int closeAtMs) {
+    const auto start = Clock::now();
+    for (const Timed& entry : list) {
+        std::this_thread::sleep_until(start + std::chrono::milliseconds(entry.ms));
+        ASSERT_EQ(MidiOutputShortMessage(device, entry.message), MidiResult::Ok);
+    }
+    std::this_thread::sleep_until(start + std::chrono::milliseconds(closeAtMs));
+}
+
+// Every channel starts on the piano. Seven channels and then the first change
+// instruments together, as a song's set-up does: read at the changes, the
+// eight presets would hold up the note after them by about 100 ms. The
+// organ's note still holds when its channel changes to the flute and must go
+// on sounding.
+const std::vector<Timed> ProgramChanges{
+    {0, 0x7F07B0},    // full volume
+    {50, 0x28C1},     // violin
+    {50, 0x38C2},     // trumpet
+    {50, 0x41C3},     // alto sax
+    {50, 0x18C4},     // nylon guitar
+    {50, 0x21C5},     // electric bass
+    {50, 0x30C6},     // strings
+    {50, 0x47C7},     // clarinet
+    {50, 0x13C0},     // church organ
+    {50, 0x6E3C90},   // C4 on
+    {450, 0x49C0},    // flute, C4 still held
+    {700, 0x003C90},  // C4 off
+    {750, 0x6E4390},  // G4 on, with the flute
+    {1050, 0x004390}, // G4 off
+};
+
+// The loudest sample of each 10 ms of the list played into a WAV file, from
+// the start of the list. The file starts at the open, before the preparation.
+std::vector<int> PlayIntoWav(const std::vector<Timed>& list, int closeAtMs) {
+    const fs::path wav = TempPath("orvela_program_change") += ".wav";
+    setenv(SynthWavVariable, wav.c_str(), 1);
+    MidiHandle device = 0;
+    EXPECT_EQ(MidiOutputOpen(0, device), MidiResult::Ok);
+    Clock::duration lead{};
+    if (device) {
+        const auto opened = Clock::now();
+        std::vector<uint32_t> messages;
+        for (const Timed& entry : list)
+            messages.push_back(entry.message);
+        EXPECT_EQ(MidiOutputPrepare(device, messages.data(), messages.size()), MidiResult::Ok);
+        lead = Clock::now() - opened;
+        PlayList(device, list, closeAtMs);
+        MidiOutputClose(device);
+    }
+    unsetenv(SynthWavVariable);
+    int rate = 0;
+    std::vector<int> peaks = test::PeaksPer10Ms(wav.string(), rate);
+    std::error_code ignored;
+    fs::remove(wav, ignored);
+    EXPECT_EQ(rate, SynthSampleRate);
+    const auto leadBlocks = size_t(lead / std::chrono::milliseconds(10));
+    peaks.erase(peaks.begin(), peaks.begin() + std::min(leadBlocks, peaks.size()));
+    return peaks;
+}
+
+TEST(SynthMidiPortTest, ProgramChangesSoundTheirFirstNote) {
+    if (SynthSoundFontPath().empty())
+        GTEST_SKIP() << "no General MIDI SoundFont in /usr/share/sounds/sf2";
+    // What an earlier open left sounding goes on at the next open: let it
+    // fade first.
+    PlayIntoWav({}, 1500);
+    // The organ and the flute were read by the preparation: their first
+    // notes sound on time and the held note goes on through the change.
+    const std::vector<int> peaks = PlayIntoWav(ProgramChanges, 1300);
+    ASSERT_GE(peaks.size(), 125u);
+    EXPECT_LE(test::LoudestIn(peaks, 0, 4), 30) << "sound before the first note";
+    EXPECT_GE(test::SoftestIn(peaks, 7, 45), 1000) << "the organ's first note is late";
+    EXPECT_GE(test::SoftestIn(peaks, 46, 69), 1000) << "the held note stopped at the change";
+    EXPECT_GE(test::SoftestIn(peaks, 77, 104), 1000) << "the flute's first note is late";
+}
+
+// The chosen SoundFont is opened in a process of its own, since the first
+// SoundFont loaded is kept for the rest of the process.
+int OpenWithSoundFont(const fs::path& soundFont, const fs::path& wav) {
+    setenv(SoundFontVariable, soundFont.c_str(), 1);
+    setenv(SynthWavVariable, wav.c_str(), 1);
+    MidiHandle device = 0;
+    if (MidiOutputOpen(0, device) != MidiResult::Ok) return 1;
+    MidiOutputShortMessage(device, 0x643C90);
+    MidiOutputClose(device);
+    return 0;
+}
+
+TEST(SynthMidiPortTest, SoundFontVariableChoosesTheFileAndRefusesAWrongOne) {
+    // A death test's child inherits the variable that its case set.
+    unsetenv(SoundFontVariable);
+    const std::string installed = SynthSoundFontPath();
+    if (installed.empty()) GTEST_SKIP() << "no General MIDI SoundFont in /usr/share/sounds/sf2";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const fs::path link = TempPath("orvela_link") += ".sf2";
+    const fs::path junk = TempPath("orvela_junk") += ".sf2";
+    const fs::path wav = TempPath("orvela_chosen") += ".wav";
+    std::error_code ignored;
+    fs::remove(link, ignored);
+    fs::create_symlink(installed, link);
+    std::ofstream(junk) << "RIFF, but not a SoundFont\n";
+
+    const struct {
+        const char* what;
+        fs::path soundFont;
+        std::string path; // what SynthSoundFontPath gives
+        int exitCode;     // 0 when the device opens
+    } cases[] = {
+        {"another name for the General MIDI SoundFont", link, link.string(), 0},
+        {"a file that is no SoundFont", junk, junk.string(), 1},
+        {"a missing file", TempPath("orvela_missing") += ".sf2", "", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setenv(SoundFontVariable, c.soundFont.c_str(), 1);
+        EXPECT_EQ(SynthSoundFontPath(), c.path);
+        EXPECT_EXIT(std::exit(OpenWithSoundFont(c.soundFont, wav)),
+                    testing::ExitedWithCode(c.exitCode), "");
+    }
+    unsetenv(SoundFontVariable);
+    EXPECT_EQ(SynthSoundFontPath(), installed) << "without the variable, the default";
+    for (const fs::path& file : {link, junk, wav})
+        fs::remove(file, ignored);
+}
+
+} // namespace
+} // namespace orv::platform
