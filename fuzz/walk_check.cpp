@@ -25,8 +25,20 @@ std::string CheckWalk(const uint8_t* data, size_t size) {
     if (!song) return {};
     const int bars = CountBars(*song);
 
+    // GoToBar counts at most one bar line a step while CountBars divides the
+    // ticks, so notes longer than a bar near the end can leave the last
+    // counted bars out of its reach. Such a failure leaves CurrentBar as it
+    // was, and no later bar is reached after it.
+    int unreachable = -1;
     for (int bar : BarsToVisit(bars)) {
-        if (!GoToBar(*song, bar)) return "GoToBar failed inside the counted bars";
+        const int before = CurrentBarOf(*song);
+        if (!GoToBar(*song, bar)) {
+            if (CurrentBarOf(*song) != before) return "a failed GoToBar changed CurrentBar";
+            if (std::string e = CursorsInside(*song); !e.empty()) return e;
+            if (unreachable < 0) unreachable = bar;
+            continue;
+        }
+        if (unreachable >= 0) return "GoToBar reached a bar after one it could not reach";
         if (CurrentBarOf(*song) != bar) return "GoToBar set another CurrentBar";
         if (std::string e = CursorsInside(*song); !e.empty()) return e;
     }

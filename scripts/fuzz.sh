@@ -1,18 +1,30 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of every path that reads a song (the loader, the
-# walk, the pages, the play list and the MIDI export) with clang, and runs each
-# for the given number of seconds (default 60) on one shared set of seeds: the
-# shipped songs, a song that nearly fills the music buffer, and the inputs of
-# faults found before. A fault stops the run with the target's log; its input
+# walk, the pages, the play list, the MIDI export and the MusicXML export) with
+# clang, and runs them one after another on one core with one shared set of
+# seeds: the shipped songs, a song that nearly fills the music buffer, and the
+# inputs of faults found before. A target that finds a fault stops with its
+# log shown, the others still run, and the script fails at the end; the input
 # is left in build/fuzz/faults/ (keep it in fuzz/regressions/ once fixed).
 #
-#   scripts/fuzz.sh SECONDS [TARGET...]   TARGET: load walk page play_list midi
+#   scripts/fuzz.sh SECONDS [TARGET...]                  SECONDS for each target
+#   scripts/fuzz.sh --all-on-one-core SECONDS [TARGET...]   SECONDS shared by all
+#
+# TARGET: load walk page play_list midi musicxml (default: all of them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+shared=0
+if [ "${1:-}" = --all-on-one-core ]; then
+    shared=1
+    shift
+fi
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(load walk page play_list midi)
+[ ${#targets[@]} -gt 0 ] || targets=(load walk page play_list midi musicxml)
+each=$seconds
+[ "$shared" -eq 0 ] || each=$((seconds / ${#targets[@]}))
+[ "$each" -ge 1 ] || each=1
 
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DORV_FUZZ=ON -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined" >/dev/null
@@ -30,19 +42,23 @@ if [ -n "$orvsong" ]; then
     "$orvsong" build/fuzz/full_song.txt "$seeds/full_song.orv"
 fi
 
-status=0
+# One process per corpus: -reload=0 spares re-reading the corpus folder every
+# second, which took up to a fifth of a run with large corpora.
+failed=0
 for t in "${targets[@]}"; do
     corpus=build/fuzz/corpus/$t
     log=build/fuzz/$t.log
     mkdir -p "$corpus"
-    echo "== $t: $seconds s"
-    "build/fuzz/bin/$(binary "$t")" -max_total_time="$seconds" -max_len=40000 \
+    echo "== $t: $each s"
+    status=0
+    "build/fuzz/bin/$(binary "$t")" -max_total_time="$each" -max_len=40000 -reload=0 \
         -dict=fuzz/song.dict -artifact_prefix=build/fuzz/faults/"$t"- -print_final_stats=1 \
         "$corpus" "$seeds" >"$log" 2>&1 || status=$?
     grep -E '^(#[0-9]+ +DONE)|stat::number_of_executed_units|==[0-9]+==ERROR|invariant broken' "$log" || true
     if [ "$status" -ne 0 ]; then
         tail -n 40 "$log"
         echo "The $t fuzzer found a fault (exit $status); its input is in build/fuzz/faults/."
-        exit "$status"
+        [ "$failed" -ne 0 ] || failed=$status
     fi
 done
+exit "$failed"
