@@ -22,8 +22,8 @@ std::string CheckMidiExport(const uint8_t* data, size_t size) {
 }
 
 std::string CheckPipeline(const uint8_t* data, size_t size) {
-    for (auto check :
-         {CheckWalk, CheckPages, CheckPlayList, CheckMidiExport, CheckMusicXmlExport}) {
+    for (auto check : {CheckWalk, CheckPages, CheckPlayList, CheckMidiExport, CheckMusicXmlExport,
+                       CheckAudioSchedule}) {
         if (std::string e = check(data, size); !e.empty()) return e;
     }
     return {};

@@ -1,8 +1,8 @@
 // The paths that read a song's untrusted bytes, each driven from the bytes of
 // a file to the end: the walk, the pages of every display type with their hit
-// tests, the play list, the standard MIDI file read back, and the MusicXML
-// document. Each returns an empty text when every invariant held, else what
-// broke. Bytes that do not load are fine: the loader refused them cleanly.
+// tests, the play list, the standard MIDI file read back, the MusicXML
+// document and the audio export's schedule. Each returns an empty text when every invariant held,
+// else what broke. Bytes that do not load are fine: the loader refused them cleanly.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +16,7 @@ std::string CheckPages(const uint8_t* data, size_t size);
 std::string CheckPlayList(const uint8_t* data, size_t size);
 std::string CheckMidiExport(const uint8_t* data, size_t size);
 std::string CheckMusicXmlExport(const uint8_t* data, size_t size);
+std::string CheckAudioSchedule(const uint8_t* data, size_t size);
 
 // Every check in turn; the first failure.
 std::string CheckPipeline(const uint8_t* data, size_t size);

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of every path that reads a song (the loader, the
-# walk, the pages, the play list, the MIDI export and the MusicXML export) with
+# walk, the pages, the play list, and the MIDI, MusicXML and audio exports) with
 # clang, and runs them one after another on one core with one shared set of
 # seeds: the shipped songs, a song that nearly fills the music buffer, and the
 # inputs of faults found before. A target that finds a fault stops with its
@@ -10,7 +10,7 @@
 #   scripts/fuzz.sh SECONDS [TARGET...]                  SECONDS for each target
 #   scripts/fuzz.sh --all-on-one-core SECONDS [TARGET...]   SECONDS shared by all
 #
-# TARGET: load walk page play_list midi musicxml (default: all of them).
+# TARGET: load walk page play_list midi musicxml audio (default: all of them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 shared=0
@@ -21,7 +21,7 @@ fi
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(load walk page play_list midi musicxml)
+[ ${#targets[@]} -gt 0 ] || targets=(load walk page play_list midi musicxml audio)
 each=$seconds
 [ "$shared" -eq 0 ] || each=$((seconds / ${#targets[@]}))
 [ "$each" -ge 1 ] || each=1
