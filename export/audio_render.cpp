@@ -211,8 +211,10 @@ AudioExportResult WriteAudioFile(const AudioExportJob& job, std::string* detail)
         return AudioExportResult::CannotWrite;
     }
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    errno = 0;
     AudioExportResult result = Renderer(job, synth.get(), file).Run();
-    if (result == AudioExportResult::CannotWrite) Explain(detail, sf_strerror(file));
+    if (result == AudioExportResult::CannotWrite)
+        Explain(detail, errno != 0 ? std::strerror(errno) : sf_strerror(file));
     if (sf_close(file) != 0 && result == AudioExportResult::Written) {
         Explain(detail, "the file could not be completed");
         result = AudioExportResult::CannotWrite;

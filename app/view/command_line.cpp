@@ -12,6 +12,7 @@ const char* const Usage =
     "       worvela --export-midi OUT.mid IN.orv\n"
     "       worvela --export-pdf OUT.pdf [--display 2|3|4] IN.orv\n"
     "       worvela --export-musicxml OUT.musicxml IN.orv\n"
+    "       worvela --export-wav OUT.wav|OUT.flac|OUT.ogg IN.orv\n"
     "       worvela --help | --version\n"
     "\n"
     "Without options the editor opens, with the music file if one is named.\n"
@@ -20,6 +21,8 @@ const char* const Usage =
     "--export-midi  writes the song as a standard MIDI file\n"
     "--export-pdf   prints the whole song on A4 pages (display 2 bars by default)\n"
     "--export-musicxml  writes the song as MusicXML for other notation programs\n"
+    "--export-wav   writes the song's sound as Play plays it through the built-in\n"
+    "               synthesizer: WAV, FLAC or Ogg Vorbis by the output's extension\n"
     "Each output is complete when written: an existing file is replaced only then.\n";
 
 struct Options {
@@ -29,6 +32,7 @@ struct Options {
     QCommandLineOption exportMidi{"export-midi", "MIDI file", "OUT.mid"};
     QCommandLineOption exportPdf{"export-pdf", "PDF file", "OUT.pdf"};
     QCommandLineOption exportMusicXml{"export-musicxml", "MusicXML file", "OUT.musicxml"};
+    QCommandLineOption exportWav{"export-wav", "audio file", "OUT.wav"};
     QCommandLineOption bar{"bar", "first bar", "N"};
     QCommandLineOption display{"display", "display", "TYPE"};
     QCommandLineOption size{"size", "picture size", "WxH"};
@@ -50,6 +54,7 @@ bool ChooseForm(const QCommandLineParser& parser, const Options& o, CommandLine&
         {&o.exportMidi, CommandLine::Form::ExportMidi},
         {&o.exportPdf, CommandLine::Form::ExportPdf},
         {&o.exportMusicXml, CommandLine::Form::ExportMusicXml},
+        {&o.exportWav, CommandLine::Form::ExportWav},
     };
     int chosen = 0;
     for (const auto& [option, form] : forms) {
@@ -59,7 +64,8 @@ bool ChooseForm(const QCommandLineParser& parser, const Options& o, CommandLine&
         line.outputPath = Text(parser.value(*option));
     }
     if (chosen > 1) {
-        error = "give only one of --render-png, --export-midi, --export-pdf and --export-musicxml";
+        error = "give only one of --render-png, --export-midi, --export-pdf, --export-musicxml "
+                "and --export-wav";
         return false;
     }
     return true;
@@ -117,7 +123,7 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& line, std::stri
     o.platform.setFlags(QCommandLineOption::HiddenFromHelp);
     o.style.setFlags(QCommandLineOption::HiddenFromHelp);
     parser.addOptions({o.help, o.version, o.renderPng, o.exportMidi, o.exportPdf, o.exportMusicXml,
-                       o.bar, o.display, o.size, o.platform, o.style});
+                       o.exportWav, o.bar, o.display, o.size, o.platform, o.style});
     if (!parser.parse(arguments)) {
         error = Text(parser.errorText());
         return false;
@@ -127,8 +133,9 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& line, std::stri
         return true;
     }
     // A value that looks like an option is one whose value is missing.
-    for (const QCommandLineOption* option : {&o.renderPng, &o.exportMidi, &o.exportPdf,
-                                             &o.exportMusicXml, &o.bar, &o.display, &o.size}) {
+    for (const QCommandLineOption* option :
+         {&o.renderPng, &o.exportMidi, &o.exportPdf, &o.exportMusicXml, &o.exportWav, &o.bar,
+          &o.display, &o.size}) {
         if (parser.isSet(*option) && parser.value(*option).startsWith('-')) {
             error = "missing value after --" + Text(option->names().first());
             return false;

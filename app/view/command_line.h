@@ -5,6 +5,7 @@
 //   worvela --export-midi OUT.mid IN.orv
 //   worvela --export-pdf OUT.pdf [--display 2|3|4] IN.orv
 //   worvela --export-musicxml OUT.musicxml IN.orv
+//   worvela --export-wav OUT.wav|OUT.flac|OUT.ogg IN.orv
 //   worvela --help | --version
 //
 // The batch forms run without a window and exit; any misuse exits with
@@ -19,7 +20,16 @@
 namespace orv {
 
 struct CommandLine {
-    enum class Form { Editor, Help, Version, RenderPng, ExportMidi, ExportPdf, ExportMusicXml };
+    enum class Form {
+        Editor,
+        Help,
+        Version,
+        RenderPng,
+        ExportMidi,
+        ExportPdf,
+        ExportMusicXml,
+        ExportWav
+    };
     Form form = Form::Editor;
     std::string inputPath;  // the music file; may be empty for the editor
     std::string outputPath; // the batch output

@@ -1,6 +1,7 @@
 #include "app/view/command_line.h"
 
 #include <gtest/gtest.h>
+#include <sndfile.h>
 #include <sys/resource.h>
 
 #include <QCoreApplication>
@@ -13,6 +14,7 @@
 #include "export/midi_file.h"
 #include "music/song_document.h"
 #include "music/song_file.h"
+#include "platform/services/synth_sound.h"
 #include "tests/support/ui_test_application.h"
 #include "tests/support/window_songs.h"
 
@@ -76,6 +78,13 @@ TEST(CommandLineTest, ReadsEveryForm) {
          1,
          0,
          {620, 250}},
+        {{"--export-wav", "a.flac", "in.orv"},
+         Form::ExportWav,
+         "in.orv",
+         "a.flac",
+         1,
+         0,
+         {620, 250}},
     };
     for (const Case& c : cases) {
         CommandLine line;
@@ -108,6 +117,9 @@ TEST(CommandLineTest, RefusesMisuseWithAReason) {
         {{"a.orv", "b.orv"}, "more than one music file"},
         {{"--export-midi", "o.mid", "a.orv", "b.orv"}, "more than one music file"},
         {{"--export-midi", "o.mid", "--render-png", "a.png", "in.orv"}, "only one of"},
+        {{"--export-wav", "o.wav", "--export-midi", "o.mid", "in.orv"}, "only one of"},
+        {{"--export-wav", "--bar", "2", "in.orv"}, "missing value after --export-wav"},
+        {{"--export-wav", "o.wav", "--display", "2", "in.orv"}, "--display does not go"},
         {{"--export-midi", "o.mid", "--bar", "2", "in.orv"}, "--bar does not go"},
         {{"--bar", "2", "in.orv"}, "--bar does not go"},
         {{"--export-pdf", "a.pdf", "--size", "9x9", "in.orv"}, "--size does not go"},
@@ -189,8 +201,8 @@ class BatchProgramTest : public ::testing::Test {
 TEST_F(BatchProgramTest, HelpVersionAndMisuseNeverOpenTheEditor) {
     EXPECT_EQ(Run({"--help"}), 0);
     EXPECT_EQ(out_, UsageText());
-    for (const char* form :
-         {"--render-png", "--export-midi", "--export-pdf", "--export-musicxml", "--version"})
+    for (const char* form : {"--render-png", "--export-midi", "--export-pdf", "--export-musicxml",
+                             "--export-wav", "--version"})
         EXPECT_NE(out_.find(form), std::string::npos) << form;
     EXPECT_EQ(Run({"--version"}), 0);
     EXPECT_EQ(out_, "worvela 1.0.0\n");
@@ -231,6 +243,47 @@ TEST_F(BatchProgramTest, ExportMidiWritesTheSongsMidiFile) {
 
     EXPECT_EQ(Run({"--export-midi", out.c_str(), Path("missing.orv").c_str()}), 1);
     EXPECT_NE(err_.find("no such music file"), std::string::npos) << err_;
+}
+
+// The sound itself is checked beside the renderer; here the program's answers.
+TEST_F(BatchProgramTest, ExportWavWritesTheSoundOrRefusesWithNothingLeft) {
+    if (platform::SynthSoundFontPath().empty())
+        GTEST_SKIP() << "no General MIDI SoundFont in /usr/share/sounds/sf2";
+    const std::string wav = Path("song.wav"), ogg = Path("song.ogg");
+    ASSERT_EQ(Run({"--export-wav", wav.c_str(), songPath_.c_str()}), 0) << err_;
+    EXPECT_EQ(err_, "");
+    ASSERT_EQ(Run({"--export-wav", ogg.c_str(), songPath_.c_str()}), 0) << err_;
+    for (const std::string& file : {wav, ogg}) {
+        SF_INFO info{};
+        SNDFILE* sound = sf_open(file.c_str(), SFM_READ, &info);
+        ASSERT_NE(sound, nullptr) << file;
+        sf_close(sound);
+        EXPECT_EQ(info.samplerate, 44100) << file;
+        EXPECT_EQ(info.channels, 2) << file;
+        EXPECT_GT(info.frames, 44100) << file;
+    }
+    const std::string wavBytes = ReadAll(wav);
+    EXPECT_EQ(wavBytes.substr(0, 4), "RIFF");
+    fs::create_directory(Path("folder.wav"));
+
+    struct Case {
+        std::string output;
+        rlim_t fileSizeLimit;
+        std::string reason;
+    } cases[] = {
+        {Path("song.mp3"), 0, "unknown audio file type; use .wav, .flac or .ogg"},
+        {songPath_, 0, "is the music file itself"},
+        {Path("no/such/dir/x.wav"), 0, "cannot write"},
+        {Path("folder.wav"), 0, "cannot write " + Path("folder.wav") + ": not a plain file"},
+        {wav, 20000, "cannot write " + wav + ": File too large"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run({"--export-wav", c.output.c_str(), songPath_.c_str()}, c.fileSizeLimit), 1)
+            << c.output;
+        EXPECT_NE(err_.find(c.reason), std::string::npos) << err_;
+        EXPECT_EQ(FilesInDir(), 4) << c.output; // the song, the two exports, the folder
+    }
+    EXPECT_EQ(ReadAll(wav), wavBytes);
 }
 
 TEST_F(BatchProgramTest, TheMusicFileIsNeverTheOutputHoweverItIsSpelt) {

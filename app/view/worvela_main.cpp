@@ -9,6 +9,7 @@
 
 #include "app/view/application.h"
 #include "app/view/command_line.h"
+#include "app/view/export_audio_batch.h"
 #include "app/view/export_midi_batch.h"
 #include "app/view/export_musicxml_batch.h"
 #include "app/view/pdf_command.h"
@@ -59,6 +60,8 @@ int RunBatch(int argc, char** argv, const orv::CommandLine& line) {
         });
     case Form::ExportMusicXml:
         return orv::RunMusicXmlExport(line.outputPath, line.inputPath, std::cerr);
+    case Form::ExportWav:
+        return orv::RunExportAudioCommand(line.outputPath, line.inputPath, std::cerr);
     default:
         return orv::RunExportMidiCommand(line.outputPath, line.inputPath, std::cerr);
     }
