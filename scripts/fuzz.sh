@@ -54,7 +54,7 @@ for t in "${targets[@]}"; do
     "build/fuzz/bin/$(binary "$t")" -max_total_time="$each" -max_len=40000 -reload=0 \
         -dict=fuzz/song.dict -artifact_prefix=build/fuzz/faults/"$t"- -print_final_stats=1 \
         "$corpus" "$seeds" >"$log" 2>&1 || status=$?
-    grep -E '^(#[0-9]+ +DONE)|stat::number_of_executed_units|==[0-9]+==ERROR|invariant broken' "$log" || true
+    grep -E '^#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|==[0-9]+==ERROR|invariant broken' "$log" || true
     if [ "$status" -ne 0 ]; then
         tail -n 40 "$log"
         echo "The $t fuzzer found a fault (exit $status); its input is in build/fuzz/faults/."
