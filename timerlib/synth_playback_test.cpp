@@ -45,9 +45,8 @@ TEST(SynthPlaybackTest, SoundWhereTheNotesAreSilenceAfterTheStop) {
     test::NotificationLog log;
     platform::MidiHandle device = 0;
     ASSERT_EQ(platform::MidiOutputOpen(platform::MidiMapper, device), platform::MidiResult::Ok);
-    const auto opened = Clock::now(); // the file starts here
-    // The start reads the organ before the timer runs: the list's time 0 is
-    // when it returns.
+    // The start reads the organ before the timer runs; the file, like the
+    // list, starts after that.
     ASSERT_TRUE(DLLPLAYMUSICSTART(device, 8, list.data(), log.Window()));
     const auto started = Clock::now();
     std::this_thread::sleep_until(started + 900ms);
@@ -62,14 +61,14 @@ TEST(SynthPlaybackTest, SoundWhereTheNotesAreSilenceAfterTheStop) {
     std::filesystem::remove(wav);
     ASSERT_EQ(rate, platform::SynthSampleRate);
     auto at = [&](Clock::time_point t) {
-        return size_t(std::chrono::duration_cast<std::chrono::milliseconds>(t - opened).count() /
+        return size_t(std::chrono::duration_cast<std::chrono::milliseconds>(t - started).count() /
                       10);
     };
-    const size_t start = at(started), stop = at(stopped);
+    const size_t stop = at(stopped);
     ASSERT_GE(peaks.size(), stop + 110) << "the file ends before the close";
-    EXPECT_LE(test::LoudestIn(peaks, 0, start + 4), 2) << "sound before the first note";
-    EXPECT_GE(test::SoftestIn(peaks, start + 10, start + 33), 1000) << "the first note is missing";
-    EXPECT_GE(test::SoftestIn(peaks, start + 60, start + 88), 1000) << "the second note is missing";
+    EXPECT_LE(test::LoudestIn(peaks, 0, 4), 2) << "sound before the first note";
+    EXPECT_GE(test::SoftestIn(peaks, 10, 33), 1000) << "the first note is missing";
+    EXPECT_GE(test::SoftestIn(peaks, 60, 88), 1000) << "the second note is missing";
     // The release and the reverberation fade below -60 dB within 0.8 s;
     // without the all-notes-off the organ would go on sounding at -20 dB.
     EXPECT_LE(test::LoudestIn(peaks, stop + 80, peaks.size()), 30) << "sound after the stop";

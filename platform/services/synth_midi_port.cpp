@@ -100,7 +100,10 @@ class Engine {
 };
 
 // Renders the synthesizer into a WAV file at the pace of the clock, so a
-// message lands in the file at the time it was sent (within one slice).
+// message lands in the file at the time it was sent (within one slice). The
+// file starts when the device is ready for the music: after the preparation
+// for a list, which may take a while reading instruments, or else at the
+// first message.
 class WavRenderer {
   public:
     static constexpr auto Slice = std::chrono::milliseconds(5);
@@ -114,25 +117,31 @@ class WavRenderer {
         }
         wake_.notify_one();
         thread_.join();
-        RenderUntil(Clock::now());
+        if (begun_) RenderUntil(Clock::now());
         writer_.Close();
     }
 
     bool Start(const std::string& path) {
         if (!writer_.Open(path, SynthSampleRate, 2)) return false;
-        start_ = Clock::now();
         thread_ = std::thread([this] { Run(); });
         return true;
     }
 
+    // Called when the device is ready and before each message; the first
+    // call starts the file.
+    void Begin() {
+        if (begun_.load(std::memory_order_acquire)) return;
+        std::lock_guard lock(mutex_);
+        start_ = Clock::now();
+        begun_.store(true, std::memory_order_release);
+    }
+
   private:
     void Run() {
-        auto deadline = start_;
         std::unique_lock lock(mutex_);
         while (!stop_) {
-            deadline += Slice;
-            if (wake_.wait_until(lock, deadline, [this] { return stop_; })) break;
-            RenderUntil(Clock::now());
+            if (wake_.wait_for(lock, Slice, [this] { return stop_; })) break;
+            if (begun_) RenderUntil(Clock::now());
         }
     }
 
@@ -162,6 +171,7 @@ class WavRenderer {
     SynthLimiter limiter_;
     WavWriter writer_;
     Clock::time_point start_;
+    std::atomic<bool> begun_{false}; // start_ is set
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -250,16 +260,39 @@ class SynthDevice : public MidiDevice {
             output_.Close();
     }
 
-    void Send(const uint8_t* bytes, int length) override { SendToSynth(synth_, bytes, length); }
+    void Send(const uint8_t* bytes, int length) override {
+        if (output_.renderer) output_.renderer->Begin();
+        SendToSynth(synth_, bytes, length);
+    }
 
     void Prepare(const uint32_t* messages, size_t count) override {
         PinPresetsFor(synth_, messages, count);
+        if (output_.renderer) output_.renderer->Begin();
     }
 
   private:
     Output output_;
     fluid_synth_t* synth_;
 };
+
+// Neither a reset nor a close silences what still sounds in the shared
+// synthesizer: its voices and reverberation would be heard at the start of
+// the next playback. Stop the voices and render the tail away (a couple of
+// seconds of sound, computed in a few milliseconds).
+void StartFromSilence(fluid_synth_t* synth) {
+    fluid_synth_all_sounds_off(synth, -1);
+    fluid_synth_system_reset(synth);
+    constexpr int Block = 441, MostBlocks = 5 * SynthSampleRate / Block;
+    constexpr float Quiet = 0.5f / 32768; // below half the last bit of the file
+    float left[Block], right[Block];
+    for (int i = 0; i < MostBlocks; ++i) {
+        fluid_synth_write_float(synth, Block, left, 0, 1, right, 0, 1);
+        float peak = 0;
+        for (int j = 0; j < Block; ++j)
+            peak = std::max({peak, std::fabs(left[j]), std::fabs(right[j])});
+        if (peak < Quiet) return;
+    }
+}
 
 class SynthPort : public MidiPort {
   public:
@@ -272,6 +305,7 @@ class SynthPort : public MidiPort {
         Engine& engine = Engine::Instance();
         fluid_synth_t* synth = engine.Synth();
         if (!synth) return nullptr;
+        StartFromSilence(synth);
         const char* wav = std::getenv(SynthWavVariable);
         if (wav && *wav) {
             auto renderer = std::make_unique<WavRenderer>(synth);

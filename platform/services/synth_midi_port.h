@@ -1,8 +1,10 @@
 // The built-in synthesizer (FluidSynth with a General MIDI SoundFont), device 0.
 // It plays to the desktop's sound server (PipeWire or PulseAudio, then ALSA),
 // or, when ORVELA_SYNTH_WAV names a file, writes its audio there in real time
-// instead (the file is rewritten by every open). The SoundFont is loaded by the
-// first open and kept for the rest of the process.
+// instead, from the moment the device is ready for the music: the end of the
+// preparation for a list, else the first message (every open rewrites the
+// file). The SoundFont is loaded by the first open and kept for the rest of
+// the process; a new open starts from silence.
 //
 // Closing the device silences it at once, unless ring-out was asked for: then
 // the notes still sounding (released by the all-notes-off before the close)

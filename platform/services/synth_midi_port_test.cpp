@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -71,21 +70,18 @@ const std::vector<Timed> ProgramChanges{
     {1050, 0x004390}, // G4 off
 };
 
-// The loudest sample of each 10 ms of the list played into a WAV file, from
-// the start of the list. The file starts at the open, before the preparation.
+// The loudest sample of each 10 ms of the list played into a WAV file, which
+// starts when the device has been prepared for the list.
 std::vector<int> PlayIntoWav(const std::vector<Timed>& list, int closeAtMs) {
     const fs::path wav = TempPath("orvela_program_change") += ".wav";
     setenv(SynthWavVariable, wav.c_str(), 1);
     MidiHandle device = 0;
     EXPECT_EQ(MidiOutputOpen(0, device), MidiResult::Ok);
-    Clock::duration lead{};
     if (device) {
-        const auto opened = Clock::now();
         std::vector<uint32_t> messages;
         for (const Timed& entry : list)
             messages.push_back(entry.message);
         EXPECT_EQ(MidiOutputPrepare(device, messages.data(), messages.size()), MidiResult::Ok);
-        lead = Clock::now() - opened;
         PlayList(device, list, closeAtMs);
         MidiOutputClose(device);
     }
@@ -95,22 +91,19 @@ std::vector<int> PlayIntoWav(const std::vector<Timed>& list, int closeAtMs) {
     std::error_code ignored;
     fs::remove(wav, ignored);
     EXPECT_EQ(rate, SynthSampleRate);
-    const auto leadBlocks = size_t(lead / std::chrono::milliseconds(10));
-    peaks.erase(peaks.begin(), peaks.begin() + std::min(leadBlocks, peaks.size()));
     return peaks;
 }
 
 TEST(SynthMidiPortTest, ProgramChangesSoundTheirFirstNote) {
     if (SynthSoundFontPath().empty())
         GTEST_SKIP() << "no General MIDI SoundFont in /usr/share/sounds/sf2";
-    // What an earlier open left sounding goes on at the next open: let it
-    // fade first.
-    PlayIntoWav({}, 1500);
+    // An organ note still held at a close must not sound at the next open.
+    PlayIntoWav({{0, 0x7F07B0}, {0, 0x13C0}, {0, 0x6E3C90}}, 300);
     // The organ and the flute were read by the preparation: their first
     // notes sound on time and the held note goes on through the change.
     const std::vector<int> peaks = PlayIntoWav(ProgramChanges, 1300);
     ASSERT_GE(peaks.size(), 125u);
-    EXPECT_LE(test::LoudestIn(peaks, 0, 4), 30) << "sound before the first note";
+    EXPECT_LE(test::LoudestIn(peaks, 0, 4), 30) << "sound of the last open before the first note";
     EXPECT_GE(test::SoftestIn(peaks, 7, 45), 1000) << "the organ's first note is late";
     EXPECT_GE(test::SoftestIn(peaks, 46, 69), 1000) << "the held note stopped at the change";
     EXPECT_GE(test::SoftestIn(peaks, 77, 104), 1000) << "the flute's first note is late";
