@@ -50,13 +50,17 @@ done
 # Seconds of audio, and of sound in them (10 ms blocks above -40 dBFS), to
 # show that Play ran.
 read -r seconds sounding < <(python3 - "$work/play.wav" <<'PY'
-import array, sys, wave
-with wave.open(sys.argv[1]) as w:
-    frames = array.array("h", w.readframes(w.getnframes()))
-    block = w.getframerate() // 100 * w.getnchannels()
-    loud = sum(1 for i in range(0, len(frames), block)
-               if max(map(abs, frames[i:i + block]), default=0) > 327)
-    print(w.getnframes() // w.getframerate(), loud / 100)
+import array, sys
+# The header's length is written at the close: a song still playing has
+# none yet, so the samples are read from the file as it stands.
+with open(sys.argv[1], "rb") as f:
+    f.seek(44)
+    frames = array.array("h", f.read())
+rate, channels = 44100, 2
+block = rate // 100 * channels
+loud = sum(1 for i in range(0, len(frames), block)
+           if max(map(abs, frames[i:i + block]), default=0) > 327)
+print(len(frames) // channels // rate, loud / 100)
 PY
 )
 

@@ -9,6 +9,7 @@
 #include "music/song_document.h"
 #include "platform/services/midi_output.h"
 #include "platform/services/synth_midi_port.h"
+#include "playback/sound_choices.h"
 
 namespace orv {
 namespace {
@@ -72,8 +73,12 @@ void Application::Start() {
         tools->update();
     }
     // Device 0 and the mapper are the built-in synthesizer.
-    if (options_.preloadSynthesizer && (settings.MusicDevice == 0 || settings.MusicDevice == -1))
-        platform::PreloadSynthesizer();
+    // The SoundFont, then the instruments of each song as it is opened, are
+    // read in the background so that Play starts at once.
+    if (options_.preloadSynthesizer && (settings.MusicDevice == 0 || settings.MusicDevice == -1)) {
+        platform::PreloadSynthesizer(SoundChoices(TheSong()));
+        main_->SetSongLoadedHook([] { platform::PreloadSynthesizer(SoundChoices(TheSong())); });
+    }
 }
 
 int Application::Run() {

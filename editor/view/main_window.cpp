@@ -132,6 +132,7 @@ bool MainWindow::LoadFile(std::string path) {
             notes_->ShowBar(0);
             notes_->SetBarRange(CountBars(song));
         }
+        if (songLoaded_) songLoaded_();
     }
     QApplication::restoreOverrideCursor();
     if (!loaded) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QMainWindow>
+#include <functional>
 #include <string>
 
 namespace orv {
@@ -30,6 +31,8 @@ class MainWindow : public QMainWindow {
     // Loads a music file (".orv" is added to a name without '.'); a failure is
     // reported to the user.
     bool LoadFile(std::string path);
+    // Called after each song that LoadFile loaded.
+    void SetSongLoadedHook(std::function<void()> hook) { songLoaded_ = std::move(hook); }
     // Carries out menu command `id` as if chosen from the menu; false when the
     // command is unknown.
     bool RunCommand(int id);
@@ -77,6 +80,7 @@ class MainWindow : public QMainWindow {
     NameWindow* name_ = nullptr;
     TapeWindow* tape_ = nullptr;
     StatusWindow* status_ = nullptr;
+    std::function<void()> songLoaded_;
 };
 
 MainWindow* TheMainWindow();

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "platform/services/synth_sound.h"
 #include "platform/services/wav_writer.h"
@@ -294,6 +295,58 @@ void StartFromSilence(fluid_synth_t* synth) {
     }
 }
 
+// Loads the SoundFont and reads the presets songs choose on a thread of its
+// own, one request after the other; a request made while one is read waits
+// for it, merged with any others. Stopped at exit, after the request in hand.
+class Preloader {
+  public:
+    static Preloader& Instance() {
+        static Preloader preloader;
+        return preloader;
+    }
+    ~Preloader() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_one();
+        if (thread_.joinable()) thread_.join();
+    }
+
+    void Ask(std::vector<uint32_t> choices) {
+        {
+            std::lock_guard lock(mutex_);
+            pending_.insert(pending_.end(), choices.begin(), choices.end());
+            asked_ = true;
+            if (!thread_.joinable()) thread_ = std::thread([this] { Run(); });
+        }
+        wake_.notify_one();
+    }
+
+  private:
+    void Run() {
+        std::unique_lock lock(mutex_);
+        while (!stop_) {
+            wake_.wait(lock, [this] { return stop_ || asked_; });
+            if (stop_) break;
+            std::vector<uint32_t> choices = std::move(pending_);
+            pending_.clear();
+            asked_ = false;
+            lock.unlock();
+            if (fluid_synth_t* synth = Engine::Instance().Synth(); synth && !choices.empty())
+                PinPresetsFor(synth, choices.data(), choices.size());
+            lock.lock();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::thread thread_;
+    std::vector<uint32_t> pending_;
+    bool asked_ = false;
+    bool stop_ = false;
+};
+
 class SynthPort : public MidiPort {
   public:
     std::string Name() const override { return SynthDeviceName; }
@@ -330,12 +383,8 @@ void LetSynthRingOut(bool ringOut) {
     ringOutAtClose = ringOut;
 }
 
-void PreloadSynthesizer() {
-    struct Preloader {
-        std::thread thread{[] { Engine::Instance().Synth(); }};
-        ~Preloader() { thread.join(); }
-    };
-    static Preloader preloader;
+void PreloadSynthesizer(std::vector<uint32_t> choices) {
+    Preloader::Instance().Ask(std::move(choices));
 }
 
 } // namespace orv::platform

@@ -14,6 +14,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/services/midi_port.h"
 #include "platform/services/synth_sound.h"
@@ -30,9 +31,10 @@ std::unique_ptr<MidiPort> MakeSynthPort();
 // around the close of a playback that reached its end. Any thread.
 void LetSynthRingOut(bool ringOut);
 
-// Starts loading the SoundFont on a thread of its own and returns at once; an
-// open meanwhile waits for the load. Later calls do nothing. The load is
-// waited for at exit, so the process never ends in the middle of it.
-void PreloadSynthesizer();
+// Starts loading the SoundFont on a thread of its own and returns at once,
+// then reads the presets that `choices` (program changes and bank selects,
+// status in the low byte) select, so that Play need not. An open meanwhile
+// waits for the SoundFont. The thread is stopped at exit, after what it reads.
+void PreloadSynthesizer(std::vector<uint32_t> choices = {});
 
 } // namespace orv::platform
