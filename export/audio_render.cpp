@@ -187,19 +187,20 @@ AudioExportResult WriteAudioFile(const AudioExportJob& job, std::string* detail)
         return AudioExportResult::CannotWrite;
     }
 
-    std::unique_ptr<fluid_settings_t, SettingsDeleter> settings(platform::NewSynthSettings());
-    const std::string soundFont =
-        job.soundFont.empty() ? platform::SynthSoundFontPath() : job.soundFont;
-    std::unique_ptr<fluid_synth_t, SynthDeleter> synth(
-        platform::NewSynthWithSoundFont(settings.get(), soundFont));
-    if (!synth) return AudioExportResult::NoSoundFont;
-
+    // A place that cannot be written is told before the SoundFont loads.
     PartFile part;
     if (!part.Create(job.path)) {
         Explain(detail, std::strerror(errno));
         return AudioExportResult::CannotWrite;
     }
     if (exists) ::fchmod(part.Fd(), st.st_mode & 07777);
+
+    std::unique_ptr<fluid_settings_t, SettingsDeleter> settings(platform::NewSynthSettings());
+    const std::string soundFont =
+        job.soundFont.empty() ? platform::SynthSoundFontPath() : job.soundFont;
+    std::unique_ptr<fluid_synth_t, SynthDeleter> synth(
+        platform::NewSynthWithSoundFont(settings.get(), soundFont));
+    if (!synth) return AudioExportResult::NoSoundFont;
 
     SF_INFO info{};
     info.samplerate = AudioSampleRate;

@@ -9,6 +9,8 @@ enum CommandId : int {
     CmdOpen = 102,
     CmdSave = 103,
     CmdMakeMidiFile = 110,
+    CmdExportAudio = 111,
+    CmdExportMusicXml = 112,
     CmdPrinterSetup = 120,
     CmdPrint = 121,
     CmdPreferences = 130,

@@ -17,8 +17,9 @@ namespace orv {
 namespace {
 
 // Grayed while music plays, besides the whole Tools and Play menus.
-constexpr int GrayedWhilePlaying[] = {CmdNew,   CmdOpen, CmdSave, CmdMakeMidiFile, CmdPrinterSetup,
-                                      CmdPrint, CmdExit, CmdGoto, CmdLyrics,       CmdFilter};
+constexpr int GrayedWhilePlaying[] = {
+    CmdNew,          CmdOpen,  CmdSave, CmdMakeMidiFile, CmdExportAudio, CmdExportMusicXml,
+    CmdPrinterSetup, CmdPrint, CmdExit, CmdGoto,         CmdLyrics,      CmdFilter};
 constexpr const char* MenusGrayedWhilePlaying[] = {"&Tools", "&Play"};
 
 int CommandOf(const QAction* action) {

@@ -1,4 +1,5 @@
-// The File menu: New, Open, Save, Make MIDI File, printing, Preferences, Exit.
+// The File menu: New, Open, Save, Make MIDI File and the other exports,
+// printing, Preferences, Exit.
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -7,7 +8,9 @@
 #include "app/view/preferences_dialog.h"
 #include "editor/view/command_ids.h"
 #include "editor/view/commands.h"
+#include "editor/view/export_audio_command.h"
 #include "editor/view/export_midi_command.h"
+#include "editor/view/export_musicxml_command.h"
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
 #include "editor/view/print_commands.h"
@@ -107,6 +110,12 @@ bool RunFileCommand(MainWindow& main, int id) {
         return true;
     case CmdMakeMidiFile:
         ExportMidiFile(&main);
+        return true;
+    case CmdExportAudio:
+        ExportAudioFile(&main);
+        return true;
+    case CmdExportMusicXml:
+        ExportMusicXmlFile(&main);
         return true;
     case CmdPrinterSetup:
         RunPrinterSetup(&main);

@@ -10,6 +10,8 @@ constexpr HintRecord Table[] = {
     {CmdOpen, "Load an existing music file so you can edit it"},
     {CmdSave, "Save this music in a disk file"},
     {CmdMakeMidiFile, "Write a standard MIDI file to disk"},
+    {CmdExportAudio, "Write the music as a WAV audio file"},
+    {CmdExportMusicXml, "Write the music for other notation programs"},
     {CmdPrinterSetup, "Select and set up the printer"},
     {CmdPrint, "Print music starting at current position"},
     {CmdPreferences, "Customize Orvela"},

@@ -14,6 +14,8 @@ constexpr MenuRecord Table[] = {
     {Item, CmdSave, "&Save"},
     {Separator, 0, ""},
     {Item, CmdMakeMidiFile, "&Make MIDI File"},
+    {Item, CmdExportAudio, "Export &Audio..."},
+    {Item, CmdExportMusicXml, "Export M&usicXML..."},
     {Separator, 0, ""},
     {Item, CmdPrinterSetup, "Prin&ter Setup"},
     {Item, CmdPrint, "&Print\tCtrl+P"},
