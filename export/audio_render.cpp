@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <strings.h>
@@ -158,6 +159,17 @@ class Renderer {
     float interleaved_[2 * Block];
 };
 
+// The file a link names (however many links lead there), else the path.
+std::string LinkTarget(const std::string& path) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* real = ::realpath(path.c_str(), nullptr);
+    if (!real) return path; // a dangling link: writing to its name will tell
+    std::string target = real;
+    std::free(real);
+    return target;
+}
+
 void Explain(std::string* detail, const std::string& text) {
     if (detail) *detail = text;
 }
@@ -179,17 +191,19 @@ AudioExportResult WriteAudioFile(const AudioExportJob& job, std::string* detail)
     const AudioFileType type = AudioFileTypeOf(job.path);
     if (type == AudioFileType::Unknown) return AudioExportResult::UnknownType;
 
+    // A symbolic link stays: the file it names is the one replaced.
+    const std::string target = LinkTarget(job.path);
     // Renaming over a folder or a device would replace it, not write to it.
     struct stat st;
-    const bool exists = ::stat(job.path.c_str(), &st) == 0;
-    if (exists && (!S_ISREG(st.st_mode) || ::access(job.path.c_str(), W_OK) != 0)) {
+    const bool exists = ::stat(target.c_str(), &st) == 0;
+    if (exists && (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0)) {
         Explain(detail, S_ISREG(st.st_mode) ? std::strerror(EACCES) : "not a plain file");
         return AudioExportResult::CannotWrite;
     }
 
     // A place that cannot be written is told before the SoundFont loads.
     PartFile part;
-    if (!part.Create(job.path)) {
+    if (!part.Create(target)) {
         Explain(detail, std::strerror(errno));
         return AudioExportResult::CannotWrite;
     }
@@ -221,7 +235,7 @@ AudioExportResult WriteAudioFile(const AudioExportJob& job, std::string* detail)
         result = AudioExportResult::CannotWrite;
     }
     if (result != AudioExportResult::Written) return result;
-    if (!part.Keep(job.path)) {
+    if (!part.Keep(target)) {
         Explain(detail, std::strerror(errno));
         return AudioExportResult::CannotWrite;
     }

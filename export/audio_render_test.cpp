@@ -234,6 +234,13 @@ TEST_F(AudioRenderTest, TheExtensionChoosesTheFileType) {
         EXPECT_LE(sound.frames.size(), size_t(22050 + RingOutMostFrames)) << c.name;
     }
     EXPECT_EQ(Files(), (std::vector<std::string>{"a.wav", "b.FLAC", "c.ogg"}));
+
+    // A link keeps pointing at the file, which is the one replaced.
+    fs::create_symlink("a.wav", dir_ / "link.wav");
+    ASSERT_EQ(WriteAudioFile(Job(schedule, PathIn("link.wav"))), AudioExportResult::Written);
+    EXPECT_TRUE(fs::is_symlink(dir_ / "link.wav"));
+    EXPECT_EQ(ReadSound(PathIn("link.wav")).type, SF_FORMAT_WAV);
+    EXPECT_EQ(Files(), (std::vector<std::string>{"a.wav", "b.FLAC", "c.ogg", "link.wav"}));
 }
 
 TEST_F(AudioRenderTest, RefusalsLeaveNothingBehind) {
