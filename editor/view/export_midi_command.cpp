@@ -1,13 +1,12 @@
 #include "editor/view/export_midi_command.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QFileDialog>
+#include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <optional>
 #include <string>
 
+#include "editor/view/export_file_dialog.h"
 #include "export/midi_file.h"
 #include "export/midi_file_name.h"
 #include "music/song_document.h"
@@ -24,33 +23,6 @@ std::string ProposedName() {
     return MidiFileName(current);
 }
 
-// The program's own dialog, the same on every desktop and drivable in tests.
-std::optional<std::string> AskMidiFile(QWidget* owner, const std::string& proposal) {
-    QFileDialog dialog(owner, QStringLiteral("Make MIDI File"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    // "Name in use" is asked by the command, about the name it will write.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("MIDI files (*.mid)"));
-    if (proposal.empty()) {
-        dialog.setDirectory(QDir::currentPath());
-    } else {
-        const QFileInfo file(QFile::decodeName(proposal.c_str()));
-        dialog.setDirectory(file.absolutePath());
-        dialog.selectFile(file.fileName());
-    }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return QFile::encodeName(dialog.selectedFiles().first()).toStdString();
-}
-
-bool ConfirmOverwrite(QWidget* owner) {
-    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Name in use"),
-                    QStringLiteral("Do you wish to write over the existing file?"),
-                    QMessageBox::Yes | QMessageBox::No, owner);
-    return box.exec() == QMessageBox::Yes;
-}
-
 // The wait cursor for one scope.
 class WaitCursor {
   public:
@@ -63,7 +35,8 @@ class WaitCursor {
 } // namespace
 
 void ExportMidiFile(QWidget* owner) {
-    const std::optional<std::string> chosen = AskMidiFile(owner, ProposedName());
+    const std::optional<std::string> chosen =
+        AskExportFile(owner, "Make MIDI File", "MIDI files (*.mid)", ProposedName());
     if (!chosen) return;
     const std::string path = MidiFileName(*chosen);
     if (QFileInfo::exists(QFile::decodeName(path.c_str())) && !ConfirmOverwrite(owner)) return;
@@ -72,11 +45,7 @@ void ExportMidiFile(QWidget* owner) {
         WaitCursor wait;
         written = WriteMidiFile(TheSong(), path);
     }
-    if (!written) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("File not saved"),
-                        QStringLiteral("Disk Error!"), QMessageBox::Ok, owner);
-        box.exec();
-    }
+    if (!written) ShowExportFailure(owner, "Disk Error!");
 }
 
 } // namespace orv
