@@ -2,7 +2,8 @@
 # Builds the Debian package and shows that it installs and runs on a fresh
 # Debian 12 root: a minimal bookworm made with debootstrap, where apt installs
 # the package with the dependencies it names, and the installed program draws
-# a page of an example song without a window. Needs root and Debian's mirror.
+# a page of an example song and renders its sound to a FLAC file, without a
+# window. Needs root and Debian's mirror.
 #
 #   scripts/check-deb-install.sh [ROOT_DIR]     (default build/deb-root)
 set -euo pipefail
@@ -40,6 +41,7 @@ chroot "$root" /bin/sh -ec "
     command -v worvela
     useradd -m player 2>/dev/null || true
     su player -c 'cd && QT_QPA_PLATFORM=offscreen XDG_CONFIG_HOME=\$HOME/.config \
-        worvela --render-png page.png --display 2 /tmp/two_hands.orv && ls -l page.png'
+        worvela --render-png page.png --display 2 /tmp/two_hands.orv && ls -l page.png &&
+        worvela --export-wav song.flac /tmp/two_hands.orv && ls -l song.flac'
 "
 echo "The package installed and ran on a fresh Debian 12 root."
