@@ -53,13 +53,9 @@ void AppendElement(std::string& out, std::string_view name, std::string_view lat
 }
 
 void AppendElement(std::string& out, std::string_view name, long value) {
-    out += '<';
-    out += name;
-    out += '>';
-    AppendNumber(out, value);
-    out += "</";
-    out += name;
-    out += ">\n";
+    std::string digits; // short enough to stay inside the string
+    AppendNumber(digits, value);
+    AppendElement(out, name, digits);
 }
 
 } // namespace orv

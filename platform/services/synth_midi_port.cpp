@@ -196,13 +196,13 @@ struct Output {
     std::unique_ptr<DriverMix> mix; // what the driver renders with
     std::unique_ptr<WavRenderer> renderer;
 
-    // Stops the sound; the next open starts from silence and default programs.
+    // Stops the sound. What the synthesizer still holds is cleared by the
+    // next open (StartFromSilence), which also brings back the default programs.
     void Close() {
         if (!synth) return;
         if (driver) delete_fluid_audio_driver(driver);
         mix.reset();
         renderer.reset();
-        fluid_synth_system_reset(synth);
         synth = nullptr;
         driver = nullptr;
     }
