@@ -1,12 +1,14 @@
 #include "app/view/track_setup_dialog.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <algorithm>
+#include <utility>
 
 #include "editor/field_number.h"
 #include "editor/view/notes_window.h"
@@ -101,7 +103,9 @@ TrackSetupDialog::TrackSetupDialog(QWidget* parent, SongDocument& song, int trac
 }
 
 // The bar follows its field when the field is left (the field keeps what was
-// typed, the bar stops at its ends); the field shows every move of the bar.
+// typed, the bar stops at its ends). After any action on the bar the field
+// shows the bar's place, also when the bar stayed at an end: the field may
+// still hold a number the bar refused.
 QScrollBar* TrackSetupDialog::AddBar(int id, int y, int low, int high, int step, QLineEdit* field) {
     auto* bar = new QScrollBar(Qt::Horizontal);
     bar->setRange(low, high);
@@ -109,13 +113,27 @@ QScrollBar* TrackSetupDialog::AddBar(int id, int y, int low, int high, int step,
     bar->setPageStep(step);
     bar->setValue(FieldValue(field, FocusWidth));
     Place(bar, id, 89, y, 74, 9);
-    connect(bar, &QScrollBar::valueChanged, field,
-            [field](int value) { field->setText(QString::number(value)); });
+    const auto show = [field](int value) { field->setText(QString::number(value)); };
+    connect(bar, &QScrollBar::valueChanged, field, show);
+    // An action comes before the value moves; the position is already where it goes.
+    connect(bar, &QScrollBar::actionTriggered, field, [bar, show] { show(bar->sliderPosition()); });
+    connect(bar, &QScrollBar::sliderPressed, field, [bar, show] { show(bar->value()); });
+    bar->installEventFilter(this);
     connect(field, &QLineEdit::editingFinished, bar, [bar, field] {
         const QSignalBlocker quiet(bar);
         bar->setValue(FieldValue(field, FocusWidth));
     });
     return bar;
+}
+
+// The bar's own menu (its Scroll here sets the value without an action).
+bool TrackSetupDialog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ContextMenu) {
+        for (auto [bar, field] : {std::pair{transposeBar_, transpose_},
+                                  std::pair{volumeBar_, volume_}, std::pair{panBar_, pan_}})
+            if (watched == bar) field->setText(QString::number(bar->value()));
+    }
+    return CenteredDialog::eventFilter(watched, event);
 }
 
 // The lowest track on the channel sets it up; the stored channels count,

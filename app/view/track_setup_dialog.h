@@ -44,6 +44,7 @@ class TrackSetupDialog : public CenteredDialog {
   protected:
     // A channel outside 1..16 is refused with a message; the dialog stays.
     bool Validate() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void ShowOwner(int channel);

@@ -5,7 +5,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -13,6 +16,7 @@
 #include "music/song_document.h"
 #include "music/song_tables.h"
 #include "tests/support/dialog_controls.h"
+#include "tests/support/mouse_events.h"
 #include "tests/support/ui_test_application.h"
 
 namespace orv {
@@ -138,6 +142,66 @@ TEST_F(TrackSetupDialogTest, BarsAndFieldsMoveTogetherAndOkStoresTheFields) {
     EXPECT_EQ(c.transpose, -7);
     EXPECT_EQ(c.pan, 48);
     EXPECT_EQ(c.Clef, TrebleClef);
+}
+
+TEST_F(TrackSetupDialogTest, AfterAnyActionOnABarItsFieldShowsTheBarsPlace) {
+    auto dialog = Open(0);
+    auto* bar = qobject_cast<QScrollBar*>(FindControl(dialog.get(), C::TransposeBar));
+    auto* field = Edit(dialog.get(), C::TransposeField);
+    const QPoint leftArrow(3, bar->height() / 2);
+    const QPoint rightArrow(bar->width() - 3, bar->height() / 2);
+    const auto thumb = [bar] {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Horizontal;
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = option.sliderValue = bar->value();
+        option.pageStep = bar->pageStep();
+        option.singleStep = bar->singleStep();
+        return bar->style()->subControlRect(QStyle::CC_ScrollBar, &option,
+                                            QStyle::SC_ScrollBarSlider, bar);
+    };
+    struct Case {
+        const char* typed;
+        const char* action;
+        const char* shown;
+    } cases[] = {
+        {"-30", "left arrow", "-12"}, // the bar stays at its end: Qt sends no value change
+        {"-30", "right arrow", "-11"}, {"40", "right arrow", "12"},
+        {"-30", "Left edge", "-12"},   // the bar's own menu
+        {"-30", "Scroll here", "-12"}, // on the thumb, where the bar already is
+        {"40", "wheel", "12"},         {"-30", "thumb", "-12"}, // pressed and let go where it was
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.typed << " " << c.action);
+        TypeAndLeave(dialog.get(), C::TransposeField, c.typed);
+        EXPECT_EQ(field->text(), c.typed);
+        const std::string action = c.action;
+        if (action == "left arrow" || action == "right arrow") {
+            QTest::mouseClick(bar, Qt::LeftButton, {},
+                              action == "left arrow" ? leftArrow : rightArrow);
+        } else if (action == "wheel") {
+            QWheelEvent wheel(QPointF(rightArrow), QPointF(bar->mapToGlobal(rightArrow)), QPoint(),
+                              QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(bar, &wheel);
+        } else if (action == "thumb") {
+            QTest::mouseClick(bar, Qt::LeftButton, {}, thumb().center());
+        } else {
+            // Scroll here puts the thumb's left edge at the point.
+            const QPoint at(thumb().left(), bar->height() / 2);
+            ASSERT_TRUE(ChooseFromContextMenu(bar, at, QString::fromLatin1(c.action)));
+        }
+        EXPECT_EQ(field->text(), c.shown);
+        EXPECT_EQ(field->text(), QString::number(bar->value()));
+    }
+    // OK stores what the field shows.
+    TypeAndLeave(dialog.get(), C::TransposeField, "-30");
+    QTest::mouseClick(bar, Qt::LeftButton, {}, leftArrow);
+    Click(dialog.get(), ControlOk);
+    dialog->Apply();
+    EXPECT_EQ(song_->trackConfig[0].transpose, -12);
 }
 
 TEST_F(TrackSetupDialogTest, AChannelOutsideOneToSixteenIsRefused) {
