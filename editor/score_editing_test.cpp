@@ -115,12 +115,26 @@ TEST(ScoreHints, TellWhatAClickEnters) {
 }
 
 TEST(ScorePaging, BandsAndTargets) {
-    EXPECT_EQ(ScoreAreaAt(0, 600), ScoreArea::BackBand);
-    EXPECT_EQ(ScoreAreaAt(15, 600), ScoreArea::BackBand);
-    EXPECT_EQ(ScoreAreaAt(16, 600), ScoreArea::Editing);
-    EXPECT_EQ(ScoreAreaAt(584, 600), ScoreArea::Editing);
-    EXPECT_EQ(ScoreAreaAt(585, 600), ScoreArea::ForwardBand);
-    EXPECT_EQ(ScoreAreaAt(10, 20), ScoreArea::ForwardBand); // both: forward wins
+    struct Area {
+        int x, y, width;
+        ScoreArea area;
+    } areas[] = {
+        {0, 50, 600, ScoreArea::BackBand},
+        {15, 50, 600, ScoreArea::BackBand},
+        {16, 50, 600, ScoreArea::Editing},
+        {584, 50, 600, ScoreArea::Editing},
+        {585, 50, 600, ScoreArea::ForwardBand},
+        {599, 0, 600, ScoreArea::ForwardBand},
+        {10, 50, 20, ScoreArea::ForwardBand}, // both: forward wins
+        // Off the score: past either edge, above or below it.
+        {600, 50, 600, ScoreArea::Outside},
+        {-1, 50, 600, ScoreArea::Outside},
+        {300, -1, 600, ScoreArea::Outside},
+        {300, 200, 600, ScoreArea::Outside},
+        {700, 50, 600, ScoreArea::Outside},
+    };
+    for (const Area& a : areas)
+        EXPECT_EQ(ScoreAreaAt(a.x, a.y, a.width, 200), a.area) << a.x << "," << a.y;
 
     struct Case {
         int displayType, firstBar, lastBarMark, forward, back;

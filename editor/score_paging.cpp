@@ -4,7 +4,8 @@
 
 namespace orv {
 
-ScoreArea ScoreAreaAt(int x, int width) {
+ScoreArea ScoreAreaAt(int x, int y, int width, int height) {
+    if (x < 0 || y < 0 || x >= width || y >= height) return ScoreArea::Outside;
     if (width - x < PagingBandWidth) return ScoreArea::ForwardBand;
     if (x < PagingBandWidth) return ScoreArea::BackBand;
     return ScoreArea::Editing;

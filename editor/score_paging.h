@@ -7,11 +7,13 @@ namespace orv {
 // Width of the paging bands at the left and right edges of the score.
 constexpr int PagingBandWidth = 16;
 
-enum class ScoreArea { Editing, BackBand, ForwardBand };
+enum class ScoreArea { Editing, BackBand, ForwardBand, Outside };
 
-// The part of a score `width` pixels wide that x lies in; the forward band
-// wins where both bands meet in a narrow window.
-ScoreArea ScoreAreaAt(int x, int width);
+// The part of a score `width` x `height` pixels that (x, y) lies in; the
+// forward band wins where both bands meet in a narrow window. A point off the
+// score (a release after the pointer left the window) is Outside: it neither
+// pages nor edits.
+ScoreArea ScoreAreaAt(int x, int y, int width, int height);
 
 // The bar that starts the next page, from what the last paint returned; -1
 // when the page showed no bar line (nothing to page to).

@@ -1,5 +1,7 @@
 #include "editor/view/accelerator_table.h"
 
+#include <QKeyEvent>
+
 #include "editor/view/command_ids.h"
 
 namespace orv {
@@ -62,11 +64,15 @@ constexpr AcceleratorRecord Table[] = {
 
 constexpr Qt::KeyboardModifiers Held = Shift | Ctrl | Alt;
 
+// The X and Wayland key codes of the top row, 1 to 9 and then 0 (the kernel's
+// key numbers 2..11, plus 8).
+constexpr quint32 TopRowFirst = 10;
+constexpr quint32 TopRowLast = 19;
+
 bool Matches(const AcceleratorRecord& a, int key, Qt::KeyboardModifiers held, const QString& text) {
     if (a.kind == Character)
         return !(held & (Ctrl | Alt)) && text.size() == 1 && text[0].unicode() == a.key;
-    return held == a.modifiers &&
-           (key == a.key || (held & Shift && UnshiftedDigitKey(key) == a.key));
+    return held == a.modifiers && key == a.key;
 }
 
 } // namespace
@@ -75,18 +81,31 @@ std::span<const AcceleratorRecord> AcceleratorTable() {
     return Table;
 }
 
-int UnshiftedDigitKey(int key) {
-    static constexpr char Shifted[] = ")!@#$%^&*(";
-    for (int digit = 0; digit < 10; ++digit)
-        if (key == Shifted[digit]) return Qt::Key_0 + digit;
-    return key;
+int DigitOfKey(int key, quint32 nativeScanCode) {
+    if (nativeScanCode >= TopRowFirst && nativeScanCode <= TopRowLast)
+        return int(nativeScanCode - TopRowFirst + 1) % 10;
+    return key >= Qt::Key_0 && key <= Qt::Key_9 ? key - Qt::Key_0 : -1;
+}
+
+int DigitOfKey(const QKeyEvent& event) {
+    return DigitOfKey(event.key(), event.nativeScanCode());
+}
+
+int AcceleratorKeyOf(const QKeyEvent& event) {
+    const int digit = DigitOfKey(event);
+    return digit >= 0 ? Qt::Key_0 + digit : event.key();
 }
 
 int AcceleratorCommand(int key, Qt::KeyboardModifiers modifiers, const QString& text) {
     const Qt::KeyboardModifiers held = modifiers & Held;
-    for (const AcceleratorRecord& a : Table)
-        if (Matches(a, key, held, text)) return a.id;
+    for (AcceleratorKind kind : {Key, Character})
+        for (const AcceleratorRecord& a : Table)
+            if (a.kind == kind && Matches(a, key, held, text)) return a.id;
     return 0;
+}
+
+int AcceleratorCommand(const QKeyEvent& event) {
+    return AcceleratorCommand(AcceleratorKeyOf(event), event.modifiers(), event.text());
 }
 
 } // namespace orv

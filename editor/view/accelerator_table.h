@@ -8,6 +8,8 @@
 #include <Qt>
 #include <span>
 
+class QKeyEvent;
+
 namespace orv {
 
 enum class AcceleratorKind { Character, Key };
@@ -21,11 +23,22 @@ struct AcceleratorRecord {
 
 std::span<const AcceleratorRecord> AcceleratorTable();
 
-// The command of a key press, or 0 when no accelerator matches.
+// The command of a key press, or 0 when no accelerator matches. `key` is the
+// key as AcceleratorKeyOf gives it. Key accelerators are tried before
+// character ones: Shift and the 1 key is the whole rest also where that key
+// types '1' only with Shift.
 int AcceleratorCommand(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+int AcceleratorCommand(const QKeyEvent& event);
 
-// The digit key that `key` is with Shift held: a US keyboard reports Shift+3
-// as '#'. Other keys are returned as they are.
-int UnshiftedDigitKey(int key);
+// The digit 0..9 of a digit key, -1 for any other. A key of the top row is
+// known by its place on the keyboard (its scan code), whatever the layout
+// makes it type: Shift+2 gives '"' on a German keyboard, and the French 1 key
+// gives '&' without Shift. A key reported as a digit counts too (the keypad,
+// and events that carry no scan code).
+int DigitOfKey(int key, quint32 nativeScanCode);
+int DigitOfKey(const QKeyEvent& event);
+
+// The key as the key accelerators see it: a digit key is Qt::Key_0..Key_9.
+int AcceleratorKeyOf(const QKeyEvent& event);
 
 } // namespace orv

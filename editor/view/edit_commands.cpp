@@ -1,6 +1,5 @@
 // The Edit menu: Undo, the clipboard of marked blocks (Copy, Cut, and Paste
 // and Delete from the score's right-button menu), and the song's dialogs.
-#include "app/view/pointer_service.h"
 #include "editor/view/annotation_dialog.h"
 #include "editor/view/command_ids.h"
 #include "editor/view/commands.h"
@@ -34,7 +33,8 @@ void RepaintScore(MainWindow& main) {
 }
 
 void UndoLastChange(MainWindow& main) {
-    if (TheSong().store.Undo()) RepaintScore(main);
+    if (!TheSong().store.Undo()) return;
+    if (NotesWindow* notes = main.Notes()) notes->ShowReplacedMusic();
 }
 
 void CopyOrCut(MainWindow& main, bool cut) {
@@ -51,9 +51,8 @@ void Paste(MainWindow& main) {
     const int track = TrackFor(main, "Please select a track before pasting.");
     NotesWindow* notes = main.Notes();
     if (track < 0 || !notes) return;
-    // The pointer in score coordinates: x is all the insertion point needs.
-    const QPoint origin = ScreenPointOf(notes, notes->ClientRect().topLeft());
-    const int index = notes->Layout().InsertionOffsetAt(Pointer().Position().x() - origin.x());
+    // x is all the insertion point needs.
+    const int index = notes->Layout().InsertionOffsetAt(notes->PointerInScore().x());
     if (index < 0) {
         ShowError(main, "No insertion point found; position cursor next to a note and press "
                         "Ctrl+V or press the right mouse button.");

@@ -37,8 +37,8 @@ class KeyboardWalkTest : public test::MainWindowFixture {
   protected:
     // A key, then the score repaints, as between two presses of a person.
     void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-             const QString& text = QString()) {
-        PressKey(key, modifiers, text);
+             const QString& text = QString(), quint32 scanCode = 0) {
+        PressKey(key, modifiers, text, scanCode);
         main_->Notes()->repaint();
     }
     void Char(char c) {
@@ -75,11 +75,13 @@ TEST_F(KeyboardWalkTest, WriteSavePlayAndCloseFromTheKeyboard) {
     TheSettings().PersistentNoteModifiers = false;
     main_->Notes()->repaint();
 
+    // Insert enters at the pointer; Enter clicks there, which in empty space
+    // (beyond the notes) enters too.
     Key(Qt::Key_End);
     Key(Qt::Key_Insert);
     Key(Qt::Key_Up);
     Key(Qt::Key_Up);
-    Key(Qt::Key_Insert);
+    Key(Qt::Key_Return);
     Char('4');
     Key(Qt::Key_Up);
     Char('s');
@@ -88,14 +90,14 @@ TEST_F(KeyboardWalkTest, WriteSavePlayAndCloseFromTheKeyboard) {
     Char('3');
     for (int i = 0; i < 3; ++i)
         Key(Qt::Key_Down);
-    Key(Qt::Key_Insert);
+    Key(Qt::Key_Enter, Qt::KeypadModifier);
     const Events tune = {{test::Note(test::Quarter), MiddleC},
                          {test::Note(test::Quarter), E},
                          {test::Note(test::Eighth), F | Sharp},
                          {test::Note(test::Quarter, DotFlag), MiddleC}};
     EXPECT_EQ(TrackEvents(TheSong(), 0), tune);
 
-    Key(Qt::Key_NumberSign, Qt::ShiftModifier, "#");
+    Key(Qt::Key_NumberSign, Qt::ShiftModifier, "#", 12);
     Key(Qt::Key_Insert);
     Events withRest = tune;
     withRest.push_back({test::Rest(test::Quarter), MiddleC});

@@ -195,7 +195,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool MainWindow::HandleKey(const QKeyEvent& key, bool toFrame) {
-    const int id = AcceleratorCommand(key.key(), key.modifiers(), key.text());
+    const int id = AcceleratorCommand(key);
     if (id != 0) {
         if (menus_->KeyMayRun(id)) RunCommand(id);
         return true;

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScrollBar>
 
+#include "app/settings.h"
 #include "app/view/pointer_service.h"
 #include "app/view/track_setup_dialog.h"
 #include "editor/tool_state.h"
@@ -16,10 +19,13 @@
 #include "editor/view/command_menus.h"
 #include "editor/view/notes_window.h"
 #include "music/store_blocks.h"
+#include "music/track_walker.h"
+#include "notation/page_layout.h"
 #include "notation/view/parts_window.h"
 #include "notation/view/status_window.h"
 #include "playback/view/tape_window.h"
 #include "tests/support/main_window_fixture.h"
+#include "tests/support/mouse_events.h"
 
 namespace orv {
 namespace {
@@ -49,12 +55,8 @@ TEST(AcceleratorTable, CharactersMatchCaseAndKeysMatchTheirModifiers) {
         {Qt::Key_P, Alt, "p", 0},
         {Qt::Key_3, None, "3", 303},
         {Qt::Key_3, Ctrl, "", 0},
-        {Qt::Key_Exclam, Shift, "!", 311},
-        {Qt::Key_NumberSign, Shift, "#", 313},
-        {Qt::Key_Ampersand, Shift, "&", 317},
-        {Qt::Key_Asterisk, Shift, "*", 0},
         {Qt::Key_3, Shift, "", 313},
-        {Qt::Key_NumberSign, Shift | Ctrl, "", 0},
+        {Qt::Key_3, Shift | Ctrl, "", 0},
         {Qt::Key_Backspace, Alt, "\b", CmdUndo},
         {Qt::Key_Backspace, None, "\b", 0},
         {Qt::Key_Insert, Ctrl, "", CmdCopy},
@@ -73,6 +75,54 @@ TEST(AcceleratorTable, CharactersMatchCaseAndKeysMatchTheirModifiers) {
     for (const Case& c : cases)
         EXPECT_EQ(AcceleratorCommand(c.key, c.modifiers, QString::fromLatin1(c.text)), c.id)
             << "key " << c.key << " text '" << c.text << "' modifiers " << c.modifiers.toInt();
+}
+
+// Keys as a real keyboard reports them: Qt's key and text follow the layout,
+// the scan code (the X key code) is the key's place.
+TEST(AcceleratorTable, ShiftDigitIsTheDigitKeyWhateverTheLayoutMakesItType) {
+    constexpr auto None = Qt::NoModifier;
+    constexpr auto Shift = Qt::ShiftModifier;
+    constexpr auto Keypad = Qt::KeypadModifier;
+    struct Case {
+        const char* layout;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char* text;
+        quint32 scanCode;
+        int id;
+    } cases[] = {
+        {"us", Qt::Key_Exclam, Shift, "!", 10, 311},
+        {"us", Qt::Key_NumberSign, Shift, "#", 12, 313},
+        {"us", Qt::Key_Ampersand, Shift, "&", 16, 317},
+        {"us", Qt::Key_Asterisk, Shift, "*", 17, 0}, // Shift+8: nothing
+        {"us", Qt::Key_Slash, None, "/", 61, 333},
+        {"de", Qt::Key_QuoteDbl, Shift, "\"", 11, 312},
+        {"de", Qt::Key_section, Shift, "\xa7", 12, 313},
+        {"de", Qt::Key_Ampersand, Shift, "&", 15, 316},
+        {"de", Qt::Key_Slash, Shift, "/", 16, 317},
+        {"de", Qt::Key_7, None, "7", 16, 307},
+        {"de", Qt::Key_Slash, Keypad, "/", 106, 333}, // the keypad's '/' is the tie
+        {"fr", Qt::Key_Ampersand, None, "&", 10, 0},
+        {"fr", Qt::Key_1, Shift, "1", 10, 311}, // the whole rest, not the whole note
+        {"fr", Qt::Key_Eacute, None, "\xe9", 11, 0},
+        {"fr", Qt::Key_2, Shift, "2", 11, 312},
+        {"fr", Qt::Key_3, Keypad, "3", 89, 303},
+    };
+    for (const Case& c : cases) {
+        const QKeyEvent key(QEvent::KeyPress, c.key, c.modifiers, c.scanCode, 0, 0,
+                            QString::fromLatin1(c.text));
+        EXPECT_EQ(AcceleratorCommand(key), c.id)
+            << c.layout << " key " << c.key << " scan code " << c.scanCode;
+    }
+    struct Digit {
+        quint32 scanCode;
+        int key, digit;
+    } digits[] = {{10, Qt::Key_Ampersand, 1}, {18, Qt::Key_ParenLeft, 9}, {19, Qt::Key_Agrave, 0},
+                  {20, Qt::Key_Minus, -1},    {0, Qt::Key_5, 5},          {0, Qt::Key_Percent, -1},
+                  {87, Qt::Key_1, 1}, // keypad 1
+                  {24, Qt::Key_Q, -1}};
+    for (const Digit& d : digits)
+        EXPECT_EQ(DigitOfKey(d.key, d.scanCode), d.digit) << d.scanCode;
 }
 
 class MainWindowTest : public test::MainWindowFixture {
@@ -182,7 +232,7 @@ TEST_F(MainWindowTest, WhilePlayingTheMenusAreGrayAndKeysDoNothing) {
 TEST_F(MainWindowTest, CharacterAcceleratorsPickToolsAndLeaveTypingInDialogsAlone) {
     TypeChar('4');
     EXPECT_EQ(TheToolState().ToolCode, 3); // eighth note
-    PressKey(Qt::Key_NumberSign, Qt::ShiftModifier, "#");
+    PressKey(Qt::Key_NumberSign, Qt::ShiftModifier, "#", 12);
     EXPECT_EQ(TheToolState().ToolCode, FirstRestTool + 2); // quarter rest
     TypeChar('.');
     EXPECT_EQ(TheToolState().ModifierFlags & DotModifier, DotModifier);
@@ -239,18 +289,188 @@ TEST_F(MainWindowTest, CtrlDigitTogglesATrackAndShiftCtrlDigitOpensItsSetup) {
     PressKey(Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(main_->Parts()->SelectedTrack(), -1);
 
-    // A US keyboard reports Shift+Ctrl+3 as '#'.
-    QString title;
-    ModalScript answers;
-    answers.Then([&title](QWidget* dialog) {
-        if (auto* label = qobject_cast<QLabel*>(FindControl(dialog, TrackSetupDialog::TitleText)))
-            title = label->text();
-        static_cast<QDialog*>(dialog)->reject();
-    });
-    PressKey(Qt::Key_NumberSign, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(answers.Kinds(), std::vector<QString>{"orv::TrackSetupDialog"});
-    EXPECT_EQ(title, "Track 3");
+    // The digit key counts, not what the layout makes it type: French has
+    // '"' on the 3 key; US Shift+3 is '#', German Shift+6 '&' and Shift+7 '/'.
+    PressKey(Qt::Key_QuoteDbl, Qt::ControlModifier, "", 12);
+    EXPECT_EQ(main_->Parts()->SelectedTrack(), 2);
+    PressKey(Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(main_->Parts()->SelectedTrack(), -1);
+    struct Case {
+        int key;
+        quint32 scanCode;
+        const char* title;
+    } cases[] = {{Qt::Key_NumberSign, 12, "Track 3"},
+                 {Qt::Key_Ampersand, 15, "Track 6"},
+                 {Qt::Key_Slash, 16, "Track 7"}};
+    for (const Case& c : cases) {
+        QString title;
+        ModalScript answers;
+        answers.Then([&title](QWidget* dialog) {
+            if (auto* label =
+                    qobject_cast<QLabel*>(FindControl(dialog, TrackSetupDialog::TitleText)))
+                title = label->text();
+            static_cast<QDialog*>(dialog)->reject();
+        });
+        PressKey(c.key, Qt::ShiftModifier | Qt::ControlModifier, "", c.scanCode);
+        EXPECT_EQ(answers.Kinds(), std::vector<QString>{"orv::TrackSetupDialog"}) << c.title;
+        EXPECT_EQ(title, c.title);
+    }
+    EXPECT_EQ(main_->Parts()->SelectedTrack(), -1);
+}
+
+// Score y on the head of a note at staff position p.
+constexpr int HeadY(int position) {
+    return 4 * position + 22;
+}
+
+// The drawn notes of track 1, left to right: their index and middle x.
+std::vector<std::pair<uint16_t, int>> NotesOnPage(const PageLayout& page) {
+    std::vector<std::pair<uint16_t, int>> notes;
+    for (const PageColumn& column : page.columns) {
+        const SymbolBox& box = column.box[0];
+        if (column.eventIndex[0] != -1 && box.x1 > 0 && box.kind < 8)
+            notes.emplace_back(uint16_t(column.eventIndex[0]), (box.x1 + box.x2) / 2);
+    }
+    return notes;
+}
+
+TEST_F(MainWindowTest, EnterActsAsALeftButtonReleaseAtThePointer) {
+    TheToolState() = ToolState{};
+    NotesWindow* notes = main_->Notes();
+    MusicStore& store = TheSong().store;
+    const QPoint origin = ScreenPointOf(notes, notes->ClientRect().topLeft());
+    const auto enterAt = [&](QPoint score) {
+        Pointer().MoveTo(origin + score);
+        PressKey(Qt::Key_Return);
+        QCoreApplication::processEvents();
+    };
+    const auto event = [&store](uint16_t index) {
+        uint8_t code = 0, data = 0;
+        store.GetEvent(0, index, code, data);
+        return std::pair{code, data};
+    };
+    notes->repaint();
+    const auto shown = NotesOnPage(notes->Layout());
+    ASSERT_GE(shown.size(), 4u);
+
+    // On a note: it takes the tool (an eighth) and keeps its pitch.
+    TypeChar('4');
+    const uint8_t pitch = event(shown[2].first).second;
+    enterAt({shown[2].second, HeadY(30)});
+    EXPECT_EQ(event(shown[2].first), std::pair(uint8_t(0x04), pitch));
+
+    // Between two notes: the tool's note goes in at the pointer's pitch.
+    notes->repaint();
+    const int gap = (NotesOnPage(notes->Layout())[0].second + shown[1].second) / 2;
+    ASSERT_EQ(notes->Layout().EventAt(gap, 0), NoEventLocation);
+    const int index = notes->Layout().InsertionOffsetAt(gap);
+    const uint16_t length = store.TrackLength(0);
+    enterAt({gap, HeadY(24)});
+    EXPECT_EQ(store.TrackLength(0), length + 2);
+    EXPECT_EQ(event(uint16_t(index)), std::pair(uint8_t(0x04), uint8_t(24)));
+
+    // With the Selector: the event under the pointer becomes the block's start.
+    TypeChar(' ');
+    notes->repaint();
+    const auto now = NotesOnPage(notes->Layout());
+    enterAt({now[3].second, 100});
+    EXPECT_EQ(store.BlockStart, now[3].first);
+
+    // In the forward band it pages; off the score it does nothing.
+    TypeChar('3');
+    const auto music =
+        std::vector<uint8_t>(store.Buffer.get(), store.Buffer.get() + store.MusicEnd());
+    enterAt({notes->ClientRect().width() - 4, 100});
+    EXPECT_EQ(notes->FirstBar(), 1);
+    for (QPoint off : {QPoint(300, notes->ClientRect().height() + 2), QPoint(-30, 100)}) {
+        enterAt(off);
+        EXPECT_EQ(notes->FirstBar(), 1);
+        EXPECT_EQ(std::vector<uint8_t>(store.Buffer.get(), store.Buffer.get() + store.MusicEnd()),
+                  music);
+    }
+}
+
+TEST_F(MainWindowTest, TheScoresMenuDeletesAndPastesWhereTheButtonWasPressed) {
+    NotesWindow* notes = main_->Notes();
+    MusicStore& store = TheSong().store;
+    const auto event = [&store](uint16_t index) {
+        uint8_t code = 0, data = 0;
+        store.GetEvent(0, index, code, data);
+        return std::pair{code, data};
+    };
+    // A right click at a score point, then a click on the menu's item where
+    // a person clicks it: on its word, at the item's left.
+    const auto chooseAt = [&](QPoint score, int item) {
+        const QPoint at = score + notes->ClientRect().topLeft();
+        Pointer().MoveTo(ScreenPointOf(notes, at));
+        test::Press(notes, Qt::RightButton, at);
+        QMenu* menu = notes->PopupMenu();
+        ASSERT_TRUE(menu && menu->isVisible());
+        const QRect geometry = menu->actionGeometry(menu->actions()[item]);
+        const QPoint onWord = geometry.topLeft() + QPoint(8, geometry.height() / 2);
+        Pointer().MoveTo(menu->mapToGlobal(onWord));
+        QTest::mouseClick(menu, Qt::LeftButton, {}, onWord);
+        QCoreApplication::processEvents();
+        notes->repaint();
+    };
+    notes->repaint();
+    const auto shown = NotesOnPage(notes->Layout());
+    ASSERT_GE(shown.size(), 6u);
+
+    const uint16_t length = store.TrackLength(0);
+    const auto next = event(shown[2].first + 2);
+    chooseAt({shown[2].second, HeadY(20)}, 0);
+    EXPECT_EQ(store.TrackLength(0), length - 2);
+    EXPECT_EQ(event(shown[2].first), next);
+
+    // Paste the first two notes between the (now) third and fourth.
+    const auto first = event(shown[0].first), second = event(shown[0].first + 2);
+    MarkBlockAt(store, shown[0].first);
+    MarkBlockAt(store, shown[0].first + 2);
+    ASSERT_TRUE(CopyBlock(store, 0));
+    ASSERT_EQ(store.HoldingSize, 4);
+    const auto now = NotesOnPage(notes->Layout());
+    const int gap = (now[2].second + now[3].second) / 2;
+    const int index = notes->Layout().InsertionOffsetAt(gap);
+    ASSERT_EQ(index, now[3].first);
+    chooseAt({gap, HeadY(20)}, 1);
+    EXPECT_EQ(store.TrackLength(0), length + 2);
+    EXPECT_EQ(event(uint16_t(index)), first);
+    EXPECT_EQ(event(uint16_t(index + 2)), second);
+}
+
+TEST_F(MainWindowTest, UndoAfterScrollingKeepsWalkPageCounterAndLyricsTogether) {
+    TheSettings().DisplayType = FourBarsDisplay;
+    NotesWindow* notes = main_->Notes();
+    notes->repaint();
+    const QPoint origin = ScreenPointOf(notes, notes->ClientRect().topLeft());
+    Pointer().MoveTo(origin + QPoint(NotesOnPage(notes->Layout())[1].second + 6, HeadY(24)));
+    PressKey(Qt::Key_Insert);
+    ASSERT_TRUE(Menus().Action(CmdUndo)->isEnabled());
+
+    // Four clicks on the scroll bar's right arrow.
+    QScrollBar* bar = notes->ScrollBar();
+    for (int i = 0; i < 4; ++i) {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
+        QCoreApplication::processEvents();
+    }
+    ASSERT_EQ(notes->FirstBar(), 4);
+
+    PressKey(Qt::Key_Backspace, Qt::AltModifier, "\b");
+    notes->repaint();
+    SongDocument& song = TheSong();
+    const MusicStore& store = song.store;
+    const std::vector<uint16_t> cursors(store.TrackCursor, store.TrackCursor + 8);
+    const uint16_t syllable = SyllableIndexOf(song);
+    EXPECT_EQ(CurrentBarOf(song), 4);
+    EXPECT_EQ(notes->FirstBar(), 4);
+    EXPECT_EQ(main_->Tape()->ShownCounter(), 5);
+    // The walk stands where a fresh walk to bar 5 of the music after the undo
+    // stands: the page, the lyrics and Play start there.
+    ASSERT_TRUE(GoToBar(song, 4));
+    EXPECT_EQ(std::vector<uint16_t>(store.TrackCursor, store.TrackCursor + 8), cursors);
+    EXPECT_EQ(SyllableIndexOf(song), syllable);
+    EXPECT_EQ(NotesOnPage(notes->Layout())[0].first, store.TrackCursor[0]);
 }
 
 TEST_F(MainWindowTest, WindowGrowsNoLargerThanItsFirstSize) {

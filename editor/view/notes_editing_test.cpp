@@ -5,6 +5,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -50,6 +52,8 @@ class NotesEditing : public ::testing::Test {
         TheSettings() = Settings{};
         TheToolState() = ToolState{};
         test::MakeWindowSong(TheSong());
+        // Whether an edit took an undo copy is read from the flag.
+        Store().UndoAvailable = false;
         parent_.resize(640, 436);
         parts_ = new PartsWindow(&parent_);
         new TapeWindow(&parent_);
@@ -237,6 +241,78 @@ TEST_F(NotesEditing, VerticalDragFromEmptySpaceChangesNothing) {
     EXPECT_FALSE(Store().UndoAvailable);
 }
 
+TEST_F(NotesEditing, ADragThatChangesNothingTakesNoUndoCopy) {
+    // The tempo marker has no pitch to drag; the note comes back to its own.
+    const PageColumn* tempo = nullptr;
+    for (const PageColumn& column : Page().columns)
+        if (column.eventIndex[0] == 0 && column.box[0].x2 > column.box[0].x1) tempo = &column;
+    ASSERT_NE(tempo, nullptr);
+    ASSERT_EQ(EventOf(0, 0).first, TempoEvent);
+    const int tempoX = (tempo->box[0].x1 + tempo->box[0].x2) / 2;
+    const Shown note = Shows(0)[2];
+    struct Case {
+        const char* what;
+        QPoint press, release;
+    } cases[] = {
+        {"tempo marker", {tempoX, 60}, {tempoX, 72}},
+        {"note on its own pitch",
+         {note.Middle(), HeadY(note.data)},
+         {note.Middle(), HeadY(note.data)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto music = Music();
+        Press(c.press);
+        Move(c.press + QPoint(0, 8));
+        ASSERT_TRUE(notes_->Dragging());
+        Move(c.release);
+        Release(c.release);
+        EXPECT_EQ(Music(), music);
+        EXPECT_FALSE(Store().UndoAvailable);
+        EXPECT_FALSE(Store().IsModified());
+    }
+}
+
+TEST_F(NotesEditing, AReleaseOffTheScoreEndsThePressWithoutAnEditOrAPage) {
+    const auto music = Music();
+    const Shown note = Shows(0)[2];
+    const QPoint grab{note.Middle(), HeadY(note.data)};
+    const QPoint dragged = grab + QPoint(0, 8);
+    const QRect client = notes_->ClientRect();
+    for (QPoint off : {QPoint(client.width() + 30, dragged.y()), QPoint(-20, dragged.y()),
+                       QPoint(grab.x(), client.height() + 40), QPoint(grab.x(), -15)}) {
+        SCOPED_TRACE(testing::Message() << off.x() << "," << off.y());
+        Press(grab);
+        Move(dragged);
+        ASSERT_TRUE(notes_->Dragging());
+        Move(off);
+        Release(off);
+        EXPECT_EQ(Music(), music);
+        EXPECT_EQ(notes_->FirstBar(), 0);
+        EXPECT_EQ(CurrentBarOf(TheSong()), 0);
+        EXPECT_FALSE(notes_->Dragging());
+        EXPECT_STREQ(notes_->CursorName(), "NOTE4CURSOR");
+        // Back over the score with no button held: no drag starts.
+        Move(dragged + QPoint(0, 8));
+        EXPECT_FALSE(notes_->Dragging());
+        EXPECT_STREQ(notes_->CursorName(), "NOTE4CURSOR");
+    }
+    // Released in the forward band, the drag ends there and the score pages.
+    Press(grab);
+    Move(dragged);
+    Release({client.width() - 5, dragged.y()});
+    EXPECT_EQ(Music(), music);
+    EXPECT_EQ(notes_->FirstBar(), 1);
+    EXPECT_FALSE(notes_->Dragging());
+    EXPECT_STREQ(notes_->CursorName(), "ARROW_RIGHT");
+    Move({200, 60});
+    EXPECT_STREQ(notes_->CursorName(), "NOTE4CURSOR");
+    // A press in a band followed by a release in the score enters nothing.
+    Press({5, 100});
+    Release({GapAfter(0, 1), HeadY(MiddleC)});
+    EXPECT_EQ(Music(), music);
+}
+
 TEST_F(NotesEditing, DeleteTakesTheEventUnderThePointerOrBeeps) {
     const auto music = Music();
     PointAt({GapAfter(0, 1), 60});
@@ -342,6 +418,38 @@ TEST_F(NotesEditing, BandsAndScrollBarPage) {
     notes_->PageBack(); // Compact: 2 x 5 - mark + 2, at least 0
     Settle();
     EXPECT_EQ(notes_->FirstBar(), std::max(0, 10 - markAt5 + 2));
+}
+
+TEST_F(NotesEditing, TheScrollBarsOwnMenuAndWheelMoveTheScoreWithTheThumb) {
+    QScrollBar* bar = notes_->ScrollBar();
+    notes_->SetBarRange(CountBars(TheSong()));
+    const auto inStep = [&](const char* what) {
+        SCOPED_TRACE(what);
+        Settle();
+        EXPECT_EQ(CurrentBarOf(TheSong()), notes_->FirstBar());
+        EXPECT_EQ(bar->value(), std::clamp(notes_->FirstBar(), bar->minimum(), bar->maximum()));
+    };
+    const QPoint middle(bar->width() / 2, bar->height() / 2);
+    ASSERT_TRUE(test::ChooseFromContextMenu(bar, middle, QStringLiteral("Scroll here")));
+    inStep("Scroll here");
+    EXPECT_GT(notes_->FirstBar(), 2);
+
+    ASSERT_TRUE(test::ChooseFromContextMenu(bar, middle, QStringLiteral("Left edge")));
+    inStep("Left edge");
+    EXPECT_EQ(notes_->FirstBar(), 0);
+
+    ASSERT_TRUE(test::ChooseFromContextMenu(bar, middle, QStringLiteral("Right edge")));
+    inStep("Right edge");
+    EXPECT_GE(notes_->FirstBar(), test::WindowSongBars - 1);
+
+    // The wheel over the bar: the score goes as far as the thumb.
+    notes_->ShowBar(1);
+    ASSERT_TRUE(GoToBar(TheSong(), 1));
+    QWheelEvent wheel(QPointF(middle), QPointF(bar->mapToGlobal(middle)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(bar, &wheel);
+    inStep("wheel");
+    EXPECT_GT(notes_->FirstBar(), 1);
 }
 
 TEST_F(NotesEditing, CursorsAndHintsFollowThePointerAndTheTool) {

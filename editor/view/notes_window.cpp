@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 #include <cstdlib>
 
 #include "app/settings.h"
@@ -70,8 +71,8 @@ NotesWindow::NotesWindow(QWidget* parent)
     // Only the released thumb moves the score, so a drag of it walks no bars.
     scrollBar_->setTracking(false);
     connect(scrollBar_, &QScrollBar::actionTriggered, this, &NotesWindow::ScrollAction);
-    connect(scrollBar_, &QScrollBar::sliderReleased, this,
-            [this] { MoveToBar(scrollBar_->sliderPosition() + 1); });
+    connect(scrollBar_, &QScrollBar::sliderReleased, this, &NotesWindow::ThumbReleased);
+    connect(scrollBar_, &QScrollBar::valueChanged, this, &NotesWindow::ThumbSet);
     ShowModeCursor();
     instance = this;
 }
@@ -137,13 +138,19 @@ QPoint NotesWindow::ScorePoint(const QMouseEvent* event) const {
     return event->position().toPoint() - ClientRect().topLeft();
 }
 
+ScoreArea NotesWindow::AreaAt(const QPoint& p) const {
+    const QRect client = ClientRect();
+    return ScoreAreaAt(p.x(), p.y(), client.width(), client.height());
+}
+
 QPoint NotesWindow::PointerInScore() const {
+    if (menuCommand_) return menuPoint_;
     return Pointer().Position() - ScreenPointOf(this, ClientRect().topLeft());
 }
 
 void NotesWindow::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = ScorePoint(event);
-    switch (ScoreAreaAt(p.x(), ClientRect().width())) {
+    switch (AreaAt(p)) {
     case ScoreArea::ForwardBand:
         ShowCursor(ArrowRightCursor);
         ShowStatus(ForwardBandHint, ScoreHelpContext);
@@ -152,6 +159,8 @@ void NotesWindow::mouseMoveEvent(QMouseEvent* event) {
         ShowCursor(ArrowLeftCursor);
         ShowStatus(BackBandHint, ScoreHelpContext);
         return;
+    case ScoreArea::Outside:
+        return; // a held button took the pointer off the score
     case ScoreArea::Editing:
         break;
     }
@@ -166,11 +175,12 @@ void NotesWindow::mouseMoveEvent(QMouseEvent* event) {
 void NotesWindow::mousePressEvent(QMouseEvent* event) {
     const QPoint p = ScorePoint(event);
     if (event->button() == Qt::RightButton) {
+        menuPoint_ = p;
         ShowPopup(ScreenPointOf(this, event->position().toPoint()));
         return;
     }
     if (event->button() != Qt::LeftButton) return;
-    if (ScoreAreaAt(p.x(), ClientRect().width()) != ScoreArea::Editing) return;
+    if (AreaAt(p) != ScoreArea::Editing) return;
     buttonDown_ = true;
     dragging_ = false;
     if (TheToolState().EntryMode != 1) return;
@@ -189,21 +199,39 @@ void NotesWindow::mousePressEvent(QMouseEvent* event) {
 
 void NotesWindow::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
-    const QPoint p = ScorePoint(event);
-    switch (ScoreAreaAt(p.x(), ClientRect().width())) {
+    // A press in a band or under a box is no click: its release only pages.
+    ReleaseAt(ScorePoint(event), buttonDown_);
+}
+
+void NotesWindow::ReleaseAtMouse() {
+    ReleaseAt(PointerInScore(), true);
+}
+
+void NotesWindow::ReleaseAt(const QPoint& p, bool click) {
+    const ScoreArea area = AreaAt(p);
+    if (area == ScoreArea::Editing && click) {
+        buttonDown_ = false;
+        LeftRelease(p.x(), p.y());
+        return;
+    }
+    // Whatever was pressed or dragged ends here, without an edit.
+    buttonDown_ = false;
+    dragging_ = false;
+    downX_ = downY_ = -1;
+    switch (area) {
     case ScoreArea::ForwardBand:
+        ShowCursor(ArrowRightCursor);
         MoveToBar(CurrentBarOf(TheSong()) + 1);
-        return;
+        break;
     case ScoreArea::BackBand:
+        ShowCursor(ArrowLeftCursor);
         if (int bar = CurrentBarOf(TheSong()); bar > 0) MoveToBar(bar - 1);
-        return;
+        break;
     case ScoreArea::Editing:
+    case ScoreArea::Outside:
+        ShowModeCursor();
         break;
     }
-    // A press in a band or under a box pages or does nothing: no click.
-    if (!buttonDown_) return;
-    buttonDown_ = false;
-    LeftRelease(p.x(), p.y());
 }
 
 void NotesWindow::LeftRelease(int x, int y) {
@@ -229,9 +257,15 @@ void NotesWindow::LeftRelease(int x, int y) {
 void NotesWindow::ShowPopup(const QPoint& at) {
     if (!popup_) {
         popup_ = new QMenu(this);
-        const auto command = [](int id) {
-            return [id] {
-                if (MainWindow* main = TheMainWindow()) main->RunCommand(id);
+        // The commands act where the button was pressed: the pointer is on
+        // the menu's item by then, away from the note that was clicked.
+        const auto command = [this](int id) {
+            return [this, id] {
+                MainWindow* main = TheMainWindow();
+                if (!main) return;
+                menuCommand_ = true;
+                main->RunCommand(id);
+                menuCommand_ = false;
             };
         };
         connect(popup_->addAction(QStringLiteral("&Delete")), &QAction::triggered, this,
@@ -287,6 +321,9 @@ void NotesWindow::ChangeAt(int x, int y) {
         if (loc == NoEventLocation || !Get(store, loc, old)) return;
         changed = ChangedEvent(BuildEvent(TheToolState(), store, y), old);
     }
+    // The same bytes again (a tempo marker dragged, a note dropped on its own
+    // pitch) are no change: no undo copy, and the song stays unmodified.
+    if (changed == old) return;
     store.SaveUndo();
     store.ReplaceEvent(TrackOf(loc), IndexOf(loc), changed.code, changed.data);
     ShowBar(-1);
@@ -309,8 +346,21 @@ void NotesWindow::DeleteAt(int x, int y) {
     ShowBar(-1);
 }
 
+void NotesWindow::ShowReplacedMusic() {
+    SongDocument& song = TheSong();
+    // The bar shown, or the last one the new music still reaches.
+    int bar = std::min<int>(CurrentBarOf(song), CountBars(song));
+    while (bar > 0 && !GoToBar(song, bar))
+        --bar;
+    if (bar == 0) GoToBar(song, 0);
+    ShowBar(bar);
+    if (TapeWindow* tape = TheTapeWindow()) tape->update(); // its counter
+}
+
 // Paging ---------------------------------------------------------------------
 
+// Every action of the scroll bar moves the score, or the thumb goes back to
+// the bar shown: the thumb never stands for a bar the score does not show.
 void NotesWindow::ScrollAction(int action) {
     switch (action) {
     case QAbstractSlider::SliderSingleStepAdd:
@@ -325,12 +375,39 @@ void NotesWindow::ScrollAction(int action) {
     case QAbstractSlider::SliderPageStepSub:
         PageBack();
         break;
+    case QAbstractSlider::SliderToMinimum: // the bar's menu: Left edge
+        MoveToBar(0);
+        break;
+    case QAbstractSlider::SliderToMaximum: // Right edge
+        MoveToBar(scrollBar_->maximum());
+        break;
+    case QAbstractSlider::SliderMove:
+        // A dragged thumb moves the score when it is released.
+        if (scrollBar_->isSliderDown()) return;
+        // The wheel over the bar: as many bars as the thumb was moved.
+        if (int steps = scrollBar_->sliderPosition() - scrollBar_->value(); steps != 0)
+            MoveToBar(std::max(0, firstBar_ + steps));
+        break;
     default:
-        return; // the scroll bar's own handling
+        return;
     }
-    // The thumb shows the first bar on screen, wherever the step took it.
     QSignalBlocker quiet(scrollBar_);
     scrollBar_->setSliderPosition(firstBar_);
+}
+
+// The thumb released at t shows bar t + 1 first.
+void NotesWindow::ThumbReleased() {
+    MoveToBar(scrollBar_->sliderPosition() + 1);
+    QSignalBlocker quiet(scrollBar_);
+    scrollBar_->setSliderPosition(firstBar_);
+}
+
+// A value set without an action (the bar's menu: Scroll here) shows that bar.
+void NotesWindow::ThumbSet(int value) {
+    if (value == std::clamp(firstBar_, scrollBar_->minimum(), scrollBar_->maximum())) return;
+    MoveToBar(value);
+    QSignalBlocker quiet(scrollBar_);
+    scrollBar_->setValue(firstBar_);
 }
 
 void NotesWindow::PageForward() {

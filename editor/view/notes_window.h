@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdint>
 
+#include "editor/score_paging.h"
 #include "editor/view/score_cursors.h"
 #include "notation/event_location.h"
 
@@ -40,15 +41,28 @@ class NotesWindow : public QFrame {
 
     // Editing at the mouse pointer (the keyboard's Insert and Delete too).
     void EnterAtMouse();
+    // The keyboard's Enter: a left-button release where the pointer is, as
+    // if a press had come first (a click, change, entry or block mark; in a
+    // band, a page). Off the score it does nothing.
+    void ReleaseAtMouse();
     void DeleteAtMouse();
     // Rebuilds the event under (x, y) from the current tool, or ends a drag.
     void ChangeAt(int x, int y);
+    // After the music was replaced as a whole (Undo): the walk's cursors
+    // belonged to the old music, so the walk is found again at the bar shown
+    // (or the last bar the music still reaches) and the score, the counter and
+    // the lyrics show that bar.
+    void ShowReplacedMusic();
     void PageForward();
     void PageBack();
     // Shows the cursor of the note or rest tool whose ToolCode is v.
     void SetToolCursor(int v);
     // What DrawPage returned at the last paint: paging goes from it.
     int LastBarMark() const { return lastBarMark_; }
+
+    // The score point that edits at the mouse act on: the pointer's, or,
+    // while a command of the right-button menu runs, the point clicked.
+    QPoint PointerInScore() const;
 
     // The score's drawing area in window coordinates: inside the border and
     // above the scroll bar. Score coordinates are relative to its top left.
@@ -73,12 +87,17 @@ class NotesWindow : public QFrame {
 
   private:
     QPoint ScorePoint(const QMouseEvent* event) const;
-    QPoint PointerInScore() const;
+    ScoreArea AreaAt(const QPoint& p) const;
+    // A left-button release at p: a click when `click` (a press in the
+    // editing area came first), else only paging in a band.
+    void ReleaseAt(const QPoint& p, bool click);
     void EnterAt(int x, int y);
     void DeleteAt(int x, int y);
     void LeftRelease(int x, int y);
     void ShowPopup(const QPoint& at);
     void ScrollAction(int action);
+    void ThumbReleased();
+    void ThumbSet(int value);
     void ShowCursor(int index);
     void ShowSystemCursor(Qt::CursorShape shape, const char* name);
     // The cursor of the state: drag, Selector cross, tool or arrow.
@@ -88,6 +107,8 @@ class NotesWindow : public QFrame {
     bool LayoutIsCurrent();
 
     QMenu* popup_ = nullptr;
+    QPoint menuPoint_;
+    bool menuCommand_ = false;
     bool buttonDown_ = false;
     bool dragging_ = false;
     int16_t downX_ = 0;

@@ -1,8 +1,6 @@
 #include "editor/view/score_keys.h"
 
-#include <QApplication>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <algorithm>
 
 #include "app/view/pointer_service.h"
@@ -32,19 +30,10 @@ void MovePointerToScoreX(NotesWindow& notes, int x) {
     Pointer().MoveTo(QPoint(origin.x() + x, Pointer().Position().y()));
 }
 
-// Enter acts as a click released where the pointer is.
-void ReleaseAtPointer(NotesWindow& notes) {
-    const QPoint screen = Pointer().Position();
-    const QPoint local = screen - ScreenPointOf(&notes, QPoint(0, 0));
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(local), QPointF(screen), Qt::LeftButton,
-                        Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(&notes, &release);
-}
-
-// The track key 1..8 (0..7), also when Shift turned the digit into a sign.
-int TrackOfKey(int key, bool shift) {
-    if (shift) key = UnshiftedDigitKey(key);
-    return key >= Qt::Key_1 && key <= Qt::Key_8 ? key - Qt::Key_1 : -1;
+// The track key 1..8 (0..7), whatever the layout makes the digit key type.
+int TrackOfKey(const QKeyEvent& event) {
+    const int digit = DigitOfKey(event);
+    return digit >= 1 && digit <= 8 ? digit - 1 : -1;
 }
 
 bool TrackKey(MainWindow& main, int track, bool shift) {
@@ -87,7 +76,7 @@ bool ScoreKey(NotesWindow& notes, int key, bool shift, bool ctrl) {
     switch (key) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        ReleaseAtPointer(notes);
+        notes.ReleaseAtMouse();
         return true;
     case Qt::Key_PageUp:
         MovePointerBy(0, -OctaveStep);
@@ -123,7 +112,7 @@ bool HandleScoreKey(MainWindow& main, const QKeyEvent& event) {
     const bool ctrl = held & Qt::ControlModifier;
     if (held & Qt::AltModifier) return false;
     if (main.Tape() && main.Tape()->IsPlaying()) return false;
-    const int track = ctrl ? TrackOfKey(event.key(), shift) : -1;
+    const int track = ctrl ? TrackOfKey(event) : -1;
     if (track >= 0) return TrackKey(main, track, shift);
     NotesWindow* notes = main.Notes();
     return notes && ScoreKey(*notes, event.key(), shift, ctrl);

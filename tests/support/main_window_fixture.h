@@ -117,12 +117,13 @@ class MainWindowFixture : public PlayerUiFixture {
 
     std::string PathIn(const char* name) const { return (dir_ / name).string(); }
 
-    // A key as the keyboard reports it: `key` with its text, to the frame.
+    // A key as the keyboard reports it: `key` with its text and, from a real
+    // keyboard, the key's scan code (the X key code), to the frame.
     void PressKey(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
-                  const QString& text = QString()) {
-        QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+                  const QString& text = QString(), quint32 scanCode = 0) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers, scanCode, 0, 0, text);
         QApplication::sendEvent(main_.get(), &press);
-        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, scanCode, 0, 0, text);
         QApplication::sendEvent(main_.get(), &release);
     }
     // A typed character, the way the keyboard reports it (Shift for capitals).
