@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(
     g++ cmake ninja-build pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins fonts-dejavu-core
-    libfluidsynth-dev fluid-soundfont-gm librtmidi-dev libasound2-dev libsndfile1-dev
+    libfluidsynth-dev fluid-soundfont-gm librtmidi-dev libasound2-dev libpulse-dev libsndfile1-dev
+    pulseaudio pulseaudio-utils
     python3-mido
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
