@@ -79,7 +79,17 @@ run() {
         --latency-msec=5 >"$work/$name.fifo" &
     local recording=$!
     pids+=("$recorder" "$recording")
-    sleep 0.5
+    # Play only once the recording runs: parecord may take a while to start
+    # on a loaded machine.
+    for ((i = 0; ; ++i)); do
+        [[ -s $work/$name.times ]] && break
+        if ((i == 300)); then
+            echo "$name: FAILED: parecord recorded nothing"
+            return 1
+        fi
+        sleep 0.1
+    done
+    sleep 0.2
     local played=0
     "$bin/orvplay" "$@" >"$work/$name.play" || played=$?
     sleep 0.3
@@ -120,9 +130,11 @@ awk '$1 == "figures" {
     function range(k) { return !(k in lo) ? "-" : lo[k] == hi[k] ? lo[k] : lo[k] "-" hi[k] }
     END {
         printf "check-sound: %d runs, %d dropouts (longest %s ms), first sound %s ms after Play, " \
-               "latency %s ms, onsets at most %s ms from the list, silent %s ms after Stop\n",
+               "notes %s ms behind the list (the timer %s ms of it), onsets at most %s ms from " \
+               "it, silent %s ms after Stop
+",
                runs, total, range("longest_ms"), range("first_sound_ms"), range("latency_ms"),
-               range("farthest_ms"), range("after_stop_ms")
+               range("timer_late_ms"), range("farthest_ms"), range("after_stop_ms")
     }' "$work/figures"
 if ((failed)); then
     echo "check-sound: FAILED"

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the whole suite, the
+# sound check through a private PulseAudio server, the
 # whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
 # timer tests under ThreadSanitizer, and a short run of the song file fuzzer.
 set -euo pipefail
@@ -16,6 +17,9 @@ step "Build and test"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build/test -j "$jobs"
 ctest --test-dir build/test --output-on-failure -j "$jobs"
+
+step "Sound through a private PulseAudio server"
+scripts/check-sound.sh build/test
 
 step "AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORV_SANITIZE=address,undefined \

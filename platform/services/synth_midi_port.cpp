@@ -8,11 +8,13 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "platform/services/synth_pulse_output.h"
 #include "platform/services/synth_sound.h"
 #include "platform/services/wav_writer.h"
 
@@ -21,27 +23,73 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Sound servers first; ALSA when there is none.
-constexpr const char* AudioDrivers[] = {"pipewire", "pulseaudio", "alsa"};
+// FluidSynth's drivers for when no PulseAudio server (nor PipeWire's
+// PulseAudio service) answers: PipeWire's own, then ALSA.
+constexpr const char* AudioDrivers[] = {"pipewire", "alsa"};
 
-// What a sound server's driver asks for: the synthesizer's mix with its
-// reverb and chorus, limited.
+// A message and when it was sent.
+struct SentMessage {
+    Clock::time_point sent;
+    uint8_t bytes[3];
+    int length;
+};
+
+SentMessage Stamped(const uint8_t* bytes, int length) {
+    SentMessage m{Clock::now(), {}, std::clamp(length, 0, 3)};
+    std::copy(bytes, bytes + m.length, m.bytes);
+    return m;
+}
+
+// What a sound output asks for: the synthesizer's mix with its reverb and
+// chorus, limited. Messages wait until the output renders the time they
+// were sent.
 struct DriverMix {
+    explicit DriverMix(fluid_synth_t* s) : synth(s) {}
+
+    void Send(const uint8_t* bytes, int length) {
+        const SentMessage m = Stamped(bytes, length);
+        std::lock_guard lock(mutex);
+        sent.push_back(m);
+    }
+
+    // Plays the messages sent by `sentBy`, then renders `frames`.
+    bool Render(float* left, float* right, int frames, Clock::time_point sentBy) {
+        {
+            std::lock_guard lock(mutex);
+            for (; !sent.empty() && sent.front().sent <= sentBy; sent.pop_front())
+                SendToSynth(synth, sent.front().bytes, sent.front().length);
+        }
+        std::fill(left, left + frames, 0.0f);
+        std::fill(right, right + frames, 0.0f);
+        float* out[] = {left, right};
+        // The effects go into the same buffers as the dry sound.
+        if (fluid_synth_process(synth, frames, 2, out, 2, out) != FLUID_OK) return false;
+        limiter.Process(left, right, frames);
+        return true;
+    }
+
     fluid_synth_t* synth;
     SynthLimiter limiter;
+    std::mutex mutex;
+    std::deque<SentMessage> sent; // not yet played
 };
 
 int RenderMix(void* data, int frames, int, float*[], int outputs, float* out[]) {
-    auto* mix = static_cast<DriverMix*>(data);
     if (outputs < 2) return FLUID_FAILED;
-    for (int i = 0; i < outputs; ++i)
+    for (int i = 2; i < outputs; ++i)
         std::fill(out[i], out[i] + frames, 0.0f);
-    // The effects go into the same buffers as the dry sound.
-    if (fluid_synth_process(mix->synth, frames, outputs, out, outputs, out) != FLUID_OK)
-        return FLUID_FAILED;
-    mix->limiter.Process(out[0], out[1], frames);
-    return FLUID_OK;
+    return static_cast<DriverMix*>(data)->Render(out[0], out[1], frames, Clock::now())
+               ? FLUID_OK
+               : FLUID_FAILED;
 }
+
+// Where the device's sound goes: a PulseAudio stream of our own, else one
+// of FluidSynth's drivers.
+struct AudioOutput {
+    std::unique_ptr<SynthPulseOutput> pulse;
+    fluid_audio_driver_t* driver = nullptr;
+    explicit operator bool() const { return pulse || driver; }
+};
 
 // The synthesizer and its SoundFont: made by the first open that finds a
 // SoundFont and never destroyed, so later opens answer at once.
@@ -59,17 +107,23 @@ class Engine {
         return synth_;
     }
 
-    // A driver playing the synthesizer's limited mix (`mix`, which must live
-    // as long as the driver) to the first sound output that opens.
-    fluid_audio_driver_t* NewAudioDriver(DriverMix* mix) {
+    // The synthesizer's limited mix (`mix`, which must live as long as the
+    // output) playing to the first sound output that opens.
+    AudioOutput NewAudioOutput(DriverMix* mix) {
         std::lock_guard lock(mutex_);
+        AudioOutput output;
+        output.pulse = SynthPulseOutput::Open(
+            [mix](float* left, float* right, int frames, Clock::time_point sentBy) {
+                mix->Render(left, right, frames, sentBy);
+            });
+        if (output.pulse) return output;
         for (const char* name : AudioDrivers) {
             if (!Offers(name)) continue;
             fluid_settings_setstr(settings_, "audio.driver", name);
-            if (fluid_audio_driver_t* driver = new_fluid_audio_driver2(settings_, RenderMix, mix))
-                return driver;
+            output.driver = new_fluid_audio_driver2(settings_, RenderMix, mix);
+            if (output.driver) break;
         }
-        return nullptr;
+        return output;
     }
 
   private:
@@ -100,11 +154,11 @@ class Engine {
     fluid_synth_t* synth_ = nullptr;
 };
 
-// Renders the synthesizer into a WAV file at the pace of the clock, so a
-// message lands in the file at the time it was sent (within one slice). The
-// file starts when the device is ready for the music: after the preparation
-// for a list, which may take a while reading instruments, or else at the
-// first message.
+// Renders the synthesizer into a WAV file at the pace of the clock. Each
+// message is played at the frame of the time it was sent, however late the
+// rendering thread comes round on a loaded machine. The file starts when the
+// device is ready for the music: after the preparation for a list, which may
+// take a while reading instruments, or else at the first message.
 class WavRenderer {
   public:
     static constexpr auto Slice = std::chrono::milliseconds(5);
@@ -128,13 +182,22 @@ class WavRenderer {
         return true;
     }
 
-    // Called when the device is ready and before each message; the first
-    // call starts the file.
+    // Called when the device is ready; the first call (or message) starts
+    // the file.
     void Begin() {
         if (begun_.load(std::memory_order_acquire)) return;
         std::lock_guard lock(mutex_);
+        if (begun_) return;
         start_ = Clock::now();
         begun_.store(true, std::memory_order_release);
+    }
+
+    // Plays a message at the time of the call.
+    void Send(const uint8_t* bytes, int length) {
+        Begin();
+        const SentMessage m = Stamped(bytes, length);
+        std::lock_guard lock(mutex_);
+        pending_.push_back(m);
     }
 
   private:
@@ -146,9 +209,25 @@ class WavRenderer {
         }
     }
 
+    uint64_t FrameAt(Clock::time_point t) const {
+        if (t <= start_) return 0;
+        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(t - start_);
+        return uint64_t(elapsed.count()) * SynthSampleRate / 1000000;
+    }
+
+    // The messages sent by `until`, each at its frame, and the sound up to
+    // `until`; on the rendering thread with mutex_ held, or once it stopped.
     void RenderUntil(Clock::time_point until) {
-        const auto elapsed = std::chrono::duration_cast<std::chrono::microseconds>(until - start_);
-        const uint64_t due = uint64_t(elapsed.count()) * SynthSampleRate / 1000000;
+        while (!pending_.empty() && pending_.front().sent <= until) {
+            const SentMessage& m = pending_.front();
+            RenderFrames(FrameAt(m.sent));
+            SendToSynth(synth_, m.bytes, m.length);
+            pending_.pop_front();
+        }
+        RenderFrames(FrameAt(until));
+    }
+
+    void RenderFrames(uint64_t due) {
         constexpr int Block = 1024;
         float left[Block], right[Block];
         int16_t samples[Block * 2];
@@ -172,7 +251,8 @@ class WavRenderer {
     SynthLimiter limiter_;
     WavWriter writer_;
     Clock::time_point start_;
-    std::atomic<bool> begun_{false}; // start_ is set
+    std::atomic<bool> begun_{false};  // start_ is set
+    std::deque<SentMessage> pending_; // sent, not yet in the file
     std::thread thread_;
     std::mutex mutex_;
     std::condition_variable wake_;
@@ -184,27 +264,30 @@ std::atomic<bool> ringOutAtClose{false};
 // The output of a closed synthesizer: the sound of the device, driver or WAV
 // renderer, and the synthesizer itself.
 struct Output {
-    Output(fluid_synth_t* s, fluid_audio_driver_t* d, std::unique_ptr<DriverMix> m,
+    Output(fluid_synth_t* s, AudioOutput a, std::unique_ptr<DriverMix> m,
            std::unique_ptr<WavRenderer> r)
-        : synth(s), driver(d), mix(std::move(m)), renderer(std::move(r)) {}
+        : synth(s), audio(std::move(a)), mix(std::move(m)), renderer(std::move(r)) {}
     Output(Output&& other) noexcept
-        : synth(std::exchange(other.synth, nullptr)), driver(std::exchange(other.driver, nullptr)),
-          mix(std::move(other.mix)), renderer(std::move(other.renderer)) {}
+        : synth(std::exchange(other.synth, nullptr)), audio(std::move(other.audio)),
+          mix(std::move(other.mix)), renderer(std::move(other.renderer)) {
+        other.audio.driver = nullptr;
+    }
 
     fluid_synth_t* synth;
-    fluid_audio_driver_t* driver;
-    std::unique_ptr<DriverMix> mix; // what the driver renders with
+    AudioOutput audio;
+    std::unique_ptr<DriverMix> mix; // what the audio output renders with
     std::unique_ptr<WavRenderer> renderer;
 
     // Stops the sound. What the synthesizer still holds is cleared by the
     // next open (StartFromSilence), which also brings back the default programs.
     void Close() {
         if (!synth) return;
-        if (driver) delete_fluid_audio_driver(driver);
+        audio.pulse.reset();
+        if (audio.driver) delete_fluid_audio_driver(audio.driver);
+        audio.driver = nullptr;
         mix.reset();
         renderer.reset();
         synth = nullptr;
-        driver = nullptr;
     }
 };
 
@@ -262,8 +345,10 @@ class SynthDevice : public MidiDevice {
     }
 
     void Send(const uint8_t* bytes, int length) override {
-        if (output_.renderer) output_.renderer->Begin();
-        SendToSynth(synth_, bytes, length);
+        if (output_.renderer)
+            output_.renderer->Send(bytes, length);
+        else
+            output_.mix->Send(bytes, length);
     }
 
     void Prepare(const uint32_t* messages, size_t count) override {
@@ -364,12 +449,13 @@ class SynthPort : public MidiPort {
             auto renderer = std::make_unique<WavRenderer>(synth);
             if (!renderer->Start(wav)) return nullptr;
             return std::make_unique<SynthDevice>(
-                Output(synth, nullptr, nullptr, std::move(renderer)));
+                Output(synth, AudioOutput{}, nullptr, std::move(renderer)));
         }
-        auto mix = std::make_unique<DriverMix>(DriverMix{synth, {}});
-        fluid_audio_driver_t* driver = engine.NewAudioDriver(mix.get());
-        if (!driver) return nullptr;
-        return std::make_unique<SynthDevice>(Output(synth, driver, std::move(mix), nullptr));
+        auto mix = std::make_unique<DriverMix>(synth);
+        AudioOutput audio = engine.NewAudioOutput(mix.get());
+        if (!audio) return nullptr;
+        return std::make_unique<SynthDevice>(
+            Output(synth, std::move(audio), std::move(mix), nullptr));
     }
 };
 

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -39,13 +40,19 @@ struct Timed {
     uint32_t message; // status | data1 << 8 | data2 << 16
 };
 
-void PlayList(MidiHandle device, const std::vector<Timed>& list, int closeAtMs) {
+// Sends the list in time and returns when each message was sent (ms after
+// the start): a loaded machine may send late, and the sound follows the
+// sending.
+std::vector<double> PlayList(MidiHandle device, const std::vector<Timed>& list, int closeAtMs) {
     const auto start = Clock::now();
+    std::vector<double> sent;
     for (const Timed& entry : list) {
         std::this_thread::sleep_until(start + std::chrono::milliseconds(entry.ms));
-        ASSERT_EQ(MidiOutputShortMessage(device, entry.message), MidiResult::Ok);
+        sent.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        EXPECT_EQ(MidiOutputShortMessage(device, entry.message), MidiResult::Ok);
     }
     std::this_thread::sleep_until(start + std::chrono::milliseconds(closeAtMs));
+    return sent;
 }
 
 // Every channel starts on the piano. Seven channels and then the first change
@@ -71,8 +78,10 @@ const std::vector<Timed> ProgramChanges{
 };
 
 // The loudest sample of each 10 ms of the list played into a WAV file, which
-// starts when the device has been prepared for the list.
-std::vector<int> PlayIntoWav(const std::vector<Timed>& list, int closeAtMs) {
+// starts when the device has been prepared for the list; `sent` receives when
+// each message was sent, in ms of the file.
+std::vector<int> PlayIntoWav(const std::vector<Timed>& list, int closeAtMs,
+                             std::vector<double>* sent = nullptr) {
     const fs::path wav = TempPath("orvela_program_change") += ".wav";
     setenv(SynthWavVariable, wav.c_str(), 1);
     MidiHandle device = 0;
@@ -82,7 +91,8 @@ std::vector<int> PlayIntoWav(const std::vector<Timed>& list, int closeAtMs) {
         for (const Timed& entry : list)
             messages.push_back(entry.message);
         EXPECT_EQ(MidiOutputPrepare(device, messages.data(), messages.size()), MidiResult::Ok);
-        PlayList(device, list, closeAtMs);
+        const std::vector<double> times = PlayList(device, list, closeAtMs);
+        if (sent) *sent = times;
         MidiOutputClose(device);
     }
     unsetenv(SynthWavVariable);
@@ -100,13 +110,26 @@ TEST(SynthMidiPortTest, ProgramChangesSoundTheirFirstNote) {
     // An organ note still held at a close must not sound at the next open.
     PlayIntoWav({{0, 0x7F07B0}, {0, 0x13C0}, {0, 0x6E3C90}}, 300);
     // The organ and the flute were read by the preparation: their first
-    // notes sound on time and the held note goes on through the change.
-    const std::vector<int> peaks = PlayIntoWav(ProgramChanges, 1300);
-    ASSERT_GE(peaks.size(), 125u);
-    EXPECT_LE(test::LoudestIn(peaks, 0, 4), 30) << "sound of the last open before the first note";
-    EXPECT_GE(test::SoftestIn(peaks, 7, 45), 1000) << "the organ's first note is late";
-    EXPECT_GE(test::SoftestIn(peaks, 46, 69), 1000) << "the held note stopped at the change";
-    EXPECT_GE(test::SoftestIn(peaks, 77, 104), 1000) << "the flute's first note is late";
+    // notes sound on time and the held note goes on through the change. The
+    // 10 ms blocks are counted from when the messages were sent (at the
+    // list's times, 50 ms for the organ's note-on, unless the machine is
+    // busy): the note-ons sound within 20 ms.
+    std::vector<double> sent;
+    const std::vector<int> peaks = PlayIntoWav(ProgramChanges, 1300, &sent);
+    ASSERT_EQ(sent.size(), ProgramChanges.size());
+    ASSERT_GE(peaks.size(), size_t(sent.back() / 10));
+    const auto before = [](double ms) { return size_t(ms / 10); };           // blocks wholly before
+    const auto after = [](double ms) { return size_t(std::ceil(ms / 10)); }; // from the first after
+    const double organOn = sent[9], flute = sent[10], organOff = sent[11], fluteOn = sent[12],
+                 fluteOff = sent[13];
+    EXPECT_LE(test::LoudestIn(peaks, 0, before(organOn)), 30)
+        << "sound of the last open before the first note";
+    EXPECT_GE(test::SoftestIn(peaks, after(organOn + 20), before(flute)), 1000)
+        << "the organ's first note is late";
+    EXPECT_GE(test::SoftestIn(peaks, before(flute) + 1, before(organOff) - 1), 1000)
+        << "the held note stopped at the change";
+    EXPECT_GE(test::SoftestIn(peaks, after(fluteOn + 20), before(fluteOff) - 1), 1000)
+        << "the flute's first note is late";
 }
 
 // The chosen SoundFont is opened in a process of its own, since the first

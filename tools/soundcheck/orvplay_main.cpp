@@ -13,8 +13,11 @@
 // Output, one item a line; times in nanoseconds of the monotonic clock:
 //   play NS        Play was asked for
 //   begun NS       the player has started (the list's time 0 is about here)
+//   sent NS MS     the timer told of the first bar it reached, on sending the
+//                  note-on of list time MS
 //   note MS KEY    a note-on of the list, MS after the list's start
 //   end MS         the list's last message
+//   tick MS        the timer's period
 //   stop NS        Stop was asked for (--stop-after)
 //   finish NS      the list ended and the player finished
 //   closed NS      the device is closed (or, at the end, starts ringing out)
@@ -48,12 +51,18 @@ long long Nanoseconds(Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
 }
 
-// Waits for the end of the list, which the timer library posts on its thread.
-class ListEnd {
+// What the timer library posts on its thread: when it sent the first note,
+// and the end of the list.
+class TimerNews {
   public:
-    ListEnd() { orv::platform::SetPostFunction(Post); }
-    ~ListEnd() { orv::platform::SetPostFunction(nullptr); }
+    TimerNews() { orv::platform::SetPostFunction(Post); }
+    ~TimerNews() { orv::platform::SetPostFunction(nullptr); }
     orv::platform::WindowHandle Window() { return this; }
+
+    Clock::time_point FirstNote() {
+        std::lock_guard lock(mutex_);
+        return firstNote_;
+    }
 
     // False when the time ran out first.
     bool WaitUntil(Clock::time_point deadline) {
@@ -63,17 +72,20 @@ class ListEnd {
 
   private:
     static void Post(orv::platform::WindowHandle window, uint32_t message, uintptr_t, intptr_t) {
-        if (message != orv::ListEnded) return;
-        auto* self = static_cast<ListEnd*>(window);
+        const auto now = Clock::now();
+        auto* self = static_cast<TimerNews*>(window);
         {
             std::lock_guard lock(self->mutex_);
-            self->ended_ = true;
+            if (message == orv::BarReached && self->firstNote_ == Clock::time_point())
+                self->firstNote_ = now;
+            if (message == orv::ListEnded) self->ended_ = true;
         }
         self->reached_.notify_all();
     }
 
     std::mutex mutex_;
     std::condition_variable reached_;
+    Clock::time_point firstNote_;
     bool ended_ = false;
 };
 
@@ -145,27 +157,29 @@ int main(int argc, char** argv) {
 
     orv::Settings settings;
     settings.MusicDevice = int16_t(device);
-    ListEnd listEnd;
-    ConsoleUi ui(listEnd.Window());
+    TimerNews news;
+    ConsoleUi ui(news.Window());
     orv::Player player(*song, settings, ui);
 
     const auto play = Clock::now();
     if (!player.StartPlayback()) return 1;
     const auto begun = Clock::now();
     std::printf("play %lld\nbegun %lld\n", Nanoseconds(play), Nanoseconds(begun));
-    int lastMs = 0;
+    int lastMs = 0, firstBarMs = -1;
     for (const orv::PlayEntry& e : player.List()->entry) {
         if (orv::IsTerminator(e)) break;
         if ((e.status & 0xF0) == 0x90 && e.data2 != 0) std::printf("note %d %d\n", e.time, e.data1);
+        if ((e.status & 0xF0) == 0x90 && e.data2 != 0 && e.bar != 0 && firstBarMs < 0)
+            firstBarMs = e.time; // the timer's last bar starts at 0
         lastMs = e.time;
     }
-    std::printf("end %d\n", lastMs);
+    std::printf("end %d\ntick %d\n", lastMs, int(settings.TimerResolution));
     std::fflush(stdout);
 
     // The list's end is posted a tick after its last message.
     const auto deadline = stopAfterMs >= 0 ? begun + std::chrono::milliseconds(stopAfterMs)
                                            : begun + std::chrono::milliseconds(lastMs + 60000);
-    const bool ended = listEnd.WaitUntil(deadline);
+    const bool ended = news.WaitUntil(deadline);
     if (stopAfterMs < 0 && !ended) std::fprintf(stderr, "orvplay: the list did not end\n");
     const auto stop = Clock::now();
     if (stopAfterMs >= 0)
@@ -173,6 +187,8 @@ int main(int argc, char** argv) {
     else
         player.FinishPlayback();
     const auto closed = Clock::now();
+    if (news.FirstNote() != Clock::time_point() && firstBarMs >= 0)
+        std::printf("sent %lld %d\n", Nanoseconds(news.FirstNote()), firstBarMs);
     std::printf("%s %lld\nclosed %lld\n", stopAfterMs >= 0 ? "stop" : "finish", Nanoseconds(stop),
                 Nanoseconds(closed));
     std::fflush(stdout);

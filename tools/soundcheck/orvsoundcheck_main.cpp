@@ -126,6 +126,10 @@ int CompareCommand(const char* songPath, const char* rawPath, const char* timesP
         std::fprintf(stderr, "orvsoundcheck: cannot read the playback times %s\n", playbackPath);
         return 2;
     }
+    if (startNs > playback.playNs) {
+        std::fprintf(stderr, "orvsoundcheck: the recording began after Play\n");
+        return 2;
+    }
     const Findings found = Compare(reference, recorded, startNs, playback);
     const std::string name = fs::path(songPath).filename().string();
     if (!found.sounded) {
@@ -136,15 +140,17 @@ int CompareCommand(const char* songPath, const char* rawPath, const char* timesP
     for (const Span& run : found.dropouts)
         longest = std::max(longest, run.frames * 1000.0 / Rate);
     std::printf("%s: %.1f s of music, %zu dropouts (longest %.1f ms); first sound %.1f ms after "
-                "Play; notes %.1f ms behind the list, %d onsets, the farthest %d ms from it",
+                "Play; notes %.1f ms behind the list (the timer %.1f ms of it), %d onsets, the "
+                "farthest %d ms from it",
                 name.c_str(), found.musicMs / 1000, found.dropouts.size(), longest,
-                found.firstSoundMs, found.latencyMs, found.onsets, found.largestStrayMs);
+                found.firstSoundMs, found.latencyMs, found.timerLateMs, found.onsets,
+                found.largestStrayMs);
     if (playback.stopped) std::printf("; silent %.1f ms after Stop", found.silentAfterStopMs);
     std::printf("\n");
     std::printf("figures dropouts=%zu longest_ms=%.1f first_sound_ms=%.1f latency_ms=%.1f "
-                "farthest_ms=%d",
+                "timer_late_ms=%.1f farthest_ms=%d",
                 found.dropouts.size(), longest, found.firstSoundMs, found.latencyMs,
-                found.largestStrayMs);
+                found.timerLateMs, found.largestStrayMs);
     if (playback.stopped) std::printf(" after_stop_ms=%.1f", found.silentAfterStopMs);
     std::printf("\n");
     const size_t shown = std::min<size_t>(found.dropouts.size(), 10);

@@ -179,10 +179,14 @@ bool ReadPlayback(const std::string& text, Playback& playback) {
             play = bool(in >> playback.playNs);
         } else if (word == "begun") {
             begun = bool(in >> playback.begunNs);
+        } else if (word == "sent") {
+            if (!(in >> playback.sentNs >> playback.sentMs)) return false;
         } else if (word == "note") {
             int ms = 0, key = 0;
             if (!(in >> ms >> key)) return false;
             playback.noteMs.push_back(ms);
+        } else if (word == "tick") {
+            if (!(in >> playback.tickMs)) return false;
         } else if (word == "end") {
             if (!(in >> playback.endMs)) return false;
         } else if (word == "stop" || word == "finish") {
@@ -207,6 +211,8 @@ Findings Compare(const Sound& reference, const Sound& recorded, int64_t recorded
     if (firstRecorded >= recorded.Frames() || firstReference >= reference.Frames()) return found;
     found.sounded = true;
     found.firstSoundMs = MsOfFrame(firstRecorded) - msOfNs(playback.playNs);
+    if (playback.sentMs >= 0)
+        found.timerLateMs = double(playback.sentNs - playback.begunNs) / 1e6 - playback.sentMs;
 
     // Each distinct note-on time that the playback reached, by its spectra.
     const std::vector<Spectrum> referenceSpectra = SpectrumPerMs(reference);
@@ -218,8 +224,13 @@ Findings Compare(const Sound& reference, const Sound& recorded, int64_t recorded
     std::vector<std::pair<int, int>> notes; // list time, shift
     for (int ms : std::set<int>(playback.noteMs.begin(), playback.noteMs.end())) {
         if (ms > lastNoteMs) break;
-        notes.emplace_back(ms,
-                           BestShift(referenceSpectra, recordedSpectra, ms, firstShift, ReachMs));
+        // The timer sends a message on its first tick at or after its time.
+        const int tick =
+            playback.tickMs > 0
+                ? std::max(1, (ms + playback.tickMs - 1) / playback.tickMs) * playback.tickMs - ms
+                : 0;
+        notes.emplace_back(
+            ms, BestShift(referenceSpectra, recordedSpectra, ms, firstShift, ReachMs) - tick);
     }
     int shift = firstShift;
     if (!notes.empty()) {

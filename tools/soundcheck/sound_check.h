@@ -78,10 +78,13 @@ int BestShift(const std::vector<Spectrum>& reference, const std::vector<Spectrum
 struct Playback {
     int64_t playNs = 0;      // Play was asked for
     int64_t begunNs = 0;     // the player had started: about the list's time 0
+    int64_t sentNs = 0;      // the timer told of its first bar,
+    int sentMs = -1;         // on sending the note of this list time
     int64_t stopNs = 0;      // Stop was asked for
     bool stopped = false;    // by --stop-after, not at the end of the list
     std::vector<int> noteMs; // note-on times of the list
     int endMs = 0;           // the list's last message
+    int tickMs = 0;          // the timer's period: it sends each message on its first tick
 };
 // Reads it; false on a malformed text.
 bool ReadPlayback(const std::string& text, Playback& playback);
@@ -91,6 +94,7 @@ struct Findings {
     std::vector<Span> dropouts; // silent runs of 2 ms or more inside the music
     double musicMs = 0;         // how much of the recording was checked for them
     double firstSoundMs = 0;    // first sound after Play was asked for
+    double timerLateMs = 0;     // that note sent after its time
     double latencyMs = 0;       // of the notes' sound behind the list's times
     int onsets = 0;             // notes found
     struct Stray {
@@ -109,9 +113,9 @@ constexpr int MostStrayMs = 10;
 // Compares `recorded` (first frame at `recordedStartNs`) with `reference`
 // (frame 0 at the list's time 0). Inside the music (from the first sound to
 // the list's end or the stop) a silent run that the reference has not is a
-// dropout. Each distinct note-on time is found by its spectra; the median
-// shift is the latency and every onset must lie within MostStrayMs of its list
-// time shifted by it.
+// dropout. Each distinct note-on time is found by its spectra, less the wait
+// for the timer's tick that sends it; the median shift is the latency and
+// every onset must lie within MostStrayMs of its list time shifted by it.
 Findings Compare(const Sound& reference, const Sound& recorded, int64_t recordedStartNs,
                  const Playback& playback);
 
