@@ -131,8 +131,7 @@ awk '$1 == "figures" {
     END {
         printf "check-sound: %d runs, %d dropouts (longest %s ms), first sound %s ms after Play, " \
                "notes %s ms behind the list (the timer %s ms of it), onsets at most %s ms from " \
-               "it, silent %s ms after Stop
-",
+               "it, silent %s ms after Stop\n",
                runs, total, range("longest_ms"), range("first_sound_ms"), range("latency_ms"),
                range("timer_late_ms"), range("farthest_ms"), range("after_stop_ms")
     }' "$work/figures"
