@@ -152,13 +152,14 @@ TEST(SoundCheck, StoppedPlaybackEndsTheMusicAtTheStop) {
 
 TEST(SoundCheck, ReadPlaybackTakesWhatOrvplayPrints) {
     Playback p;
-    ASSERT_TRUE(ReadPlayback("play 5\nbegun 9\nnote 50 60\nnote 650 62\nend 1250\n"
+    ASSERT_TRUE(ReadPlayback("play 5\nbegun 9\nnote 50 60\nnote 650 62\nend 1250\ntick 8\n"
                              "stop 700\nclosed 720\n",
                              p));
     EXPECT_EQ(p.playNs, 5);
     EXPECT_EQ(p.begunNs, 9);
     EXPECT_EQ(p.noteMs, (std::vector<int>{50, 650}));
     EXPECT_EQ(p.endMs, 1250);
+    EXPECT_EQ(p.tickMs, 8);
     EXPECT_TRUE(p.stopped);
     ASSERT_TRUE(ReadPlayback("play 5 begun 9 end 0 finish 30 closed 31", p));
     EXPECT_FALSE(p.stopped);
