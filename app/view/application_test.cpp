@@ -186,8 +186,8 @@ TEST_F(ApplicationTest, AFileThatCannotBeReadIsReported) {
     app->Start();
     EXPECT_EQ(title, "File Error");
     EXPECT_EQ(text, "Error reading file.");
-    // The name shows even though the load failed.
-    EXPECT_EQ(app->Main()->Name()->FileName(), (root_ / "missing.orv").string());
+    // The song in hand keeps its name: a later Save proposes no file that is not a song.
+    EXPECT_EQ(app->Main()->Name()->FileName(), "*.orv");
 }
 
 TEST_F(ApplicationTest, TheDefaultSongComesFromTheProgramThenTheDataDirectory) {

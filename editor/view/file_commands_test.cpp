@@ -4,9 +4,12 @@
 
 #include <QCloseEvent>
 #include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "editor/view/command_ids.h"
+#include "editor/view/command_menus.h"
+#include "music/lyrics.h"
 #include "music/song_file.h"
 #include "music/track_walker.h"
 #include "notation/view/name_window.h"
@@ -82,14 +85,75 @@ TEST_F(FileCommandsTest, OpenOfModifiedMusicAsksFirstAndNoKeepsIt) {
     EXPECT_EQ(Music(), before);
 }
 
-TEST_F(FileCommandsTest, FailedOpenStillShowsTheNewName) {
+// A file that is no song, opened from the menu or named on the command line:
+// the message, and then the song in hand exactly as it was.
+TEST_F(FileCommandsTest, FailedOpenLeavesTheSongItsNameAndItsUndoAsTheyWere) {
+    const std::string song = MakeFile("song.orv", 3);
+    std::ofstream(PathIn("notes.txt")) << "Shopping: bread, milk, a new SoundFont\n";
+    std::ofstream(PathIn("header_only.orv"))
+        .write(reinterpret_cast<const char*>(SongBytes(TheSong()).data()), SongHeader::Size);
+    std::filesystem::create_directory(PathIn("folder.orv"));
+    struct Case {
+        const char* what;
+        std::string path;
+        bool commandLine;
+    } cases[] = {
+        {"a text file", PathIn("notes.txt"), false},
+        {"a missing file", PathIn("missing"), false},
+        {"a header without music", PathIn("header_only.orv"), false},
+        {"a folder", PathIn("folder.orv"), true},
+        {"a text file on the command line", PathIn("notes.txt"), true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(main_->LoadFile(song));
+        Modify();
+        TheSong().store.SaveUndo();
+        TheSong().store.InsertEvent(1, 0, 0x83, 28);
+        TheSong().SongTempo = 77;
+        ReplaceLyricsFrom(TheSong().lyrics, 0, "la di da");
+        const auto before = Music();
+        const std::string lyrics = TheSong().lyrics.text.get();
+
+        ModalScript answers;
+        if (c.commandLine) {
+            answers.Click(QMessageBox::Ok);
+            main_->SetUp(c.path);
+        } else {
+            answers.Click(QMessageBox::Yes).ChooseFile(c.path).Click(QMessageBox::Ok);
+            main_->RunCommand(CmdOpen);
+        }
+        ASSERT_FALSE(answers.Boxes().empty()) << c.what;
+        EXPECT_EQ(answers.Boxes().back().caption, "File Error") << c.what;
+        EXPECT_EQ(answers.Boxes().back().text, "Error reading file.") << c.what;
+        EXPECT_EQ(main_->Name()->FileName(), song) << c.what;
+        EXPECT_EQ(Music(), before) << c.what;
+        EXPECT_TRUE(TheSong().store.IsModified()) << c.what;
+        EXPECT_EQ(TheSong().SongTempo, 77) << c.what;
+        EXPECT_EQ(TheSong().lyrics.text.get(), lyrics) << c.what;
+        EXPECT_TRUE(main_->Menus().Action(CmdUndo)->isEnabled()) << c.what;
+        // The undo copy is the one taken before the last edit.
+        ASSERT_TRUE(TheSong().store.Undo()) << c.what;
+        EXPECT_NE(Music(), before) << c.what;
+        EXPECT_EQ(Music().size(), before.size() - 2) << c.what;
+    }
+}
+
+// A good file replaces the song; the undo copy survives Open, as it survives New.
+TEST_F(FileCommandsTest, OpenReplacesTheSongAndKeepsTheUndoCopy) {
+    const std::string tune = MakeFile("tune.orv", 3);
+    Modify();
+    TheSong().store.SaveUndo();
+    TheSong().store.InsertEvent(0, 0, 0x83, 28);
+    const auto edited = Music();
     ModalScript answers;
-    answers.ChooseFile(PathIn("missing")).Click(QMessageBox::Ok);
+    answers.Click(QMessageBox::Yes).ChooseFile(tune);
     main_->RunCommand(CmdOpen);
-    ASSERT_EQ(answers.Boxes().size(), 1u);
-    EXPECT_EQ(answers.Boxes()[0].caption, "File Error");
-    EXPECT_EQ(answers.Boxes()[0].text, "Error reading file.");
-    EXPECT_EQ(main_->Name()->FileName(), PathIn("missing.orv"));
+    EXPECT_EQ(main_->Name()->FileName(), tune);
+    EXPECT_EQ(CountBars(TheSong()), 3);
+    EXPECT_FALSE(TheSong().store.IsModified());
+    EXPECT_EQ(TheSong().lyrics.text[0], 0);
+    ASSERT_TRUE(TheSong().store.Undo());
+    EXPECT_EQ(Music().size(), edited.size() - 2);
 }
 
 TEST_F(FileCommandsTest, SaveAddsTheExtensionAndAsksBeforeWritingOver) {

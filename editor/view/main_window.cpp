@@ -18,9 +18,9 @@
 #include "editor/view/notes_window.h"
 #include "editor/view/score_keys.h"
 #include "editor/view/tools_window.h"
-#include "music/lyrics.h"
 #include "music/song_document.h"
 #include "music/song_file.h"
+#include "music/song_replacement.h"
 #include "music/store_blocks.h"
 #include "music/track_walker.h"
 #include "notation/view/name_window.h"
@@ -120,13 +120,16 @@ void MainWindow::SetUp(const std::string& commandLineFile) {
 }
 
 bool MainWindow::LoadFile(std::string path) {
-    SongDocument& song = TheSong();
-    ClearLyrics(song.lyrics);
     if (!HasExtension(path)) path += ".orv";
+    return OpenSong(path, [&path](SongDocument& into) { return LoadSong(into, path); });
+}
+
+bool MainWindow::OpenSong(const std::string& path, const SongReader& read) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (name_) name_->ShowFileName(path);
-    bool loaded = LoadSong(song, path);
+    SongDocument& song = TheSong();
+    const bool loaded = ReplaceSong(song, read);
     if (loaded) {
+        if (name_) name_->ShowFileName(path);
         GoToBar(song, 0);
         if (notes_) {
             notes_->ShowBar(0);

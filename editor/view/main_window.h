@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "music/song_replacement.h"
+
 namespace orv {
 
 class CommandMenus;
@@ -28,10 +30,15 @@ class MainWindow : public QMainWindow {
     // Set-up once the window is on screen: the pointer goes into the score,
     // the children take their places, and `commandLineFile` (if any) is loaded.
     void SetUp(const std::string& commandLineFile);
-    // Loads a music file (".orv" is added to a name without '.'); a failure is
-    // reported to the user.
+    // Loads a music file (".orv" is added to a name without '.') through
+    // OpenSong.
     bool LoadFile(std::string path);
-    // Called after each song that LoadFile loaded.
+    // Reads a song with `read` beside the one in hand and makes it the song,
+    // shown from its first bar under `path`, only when the read succeeds. A
+    // failure says "Error reading file." and leaves the song, its name, its
+    // modified state and its undo as they were.
+    bool OpenSong(const std::string& path, const SongReader& read);
+    // Called after each song that OpenSong opened.
     void SetSongLoadedHook(std::function<void()> hook) { songLoaded_ = std::move(hook); }
     // Carries out menu command `id` as if chosen from the menu; false when the
     // command is unknown.
