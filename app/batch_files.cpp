@@ -13,8 +13,15 @@ namespace orv {
 
 bool LoadBatchSong(const std::string& input, SongDocument& song, std::ostream& err) {
     struct stat st;
-    if (::stat(input.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
-        err << "worvela: " << input << ": no such music file\n";
+    if (::stat(input.c_str(), &st) != 0) {
+        const int fault = errno;
+        err << "worvela: " << input << ": "
+            << (fault == ENOENT ? "no such music file" : std::strerror(fault)) << "\n";
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        err << "worvela: " << input << ": "
+            << (S_ISDIR(st.st_mode) ? "is a directory" : "is not a plain file") << "\n";
         return false;
     }
     if (!LoadSong(song, input)) {

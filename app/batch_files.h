@@ -11,8 +11,9 @@ namespace orv {
 
 struct SongDocument;
 
-// Loads the music file into the song; false with a message on `err` when it
-// is missing, not a plain file or not readable music.
+// Loads the music file into the song; false with a message on `err` that
+// says what is wrong: missing, a directory, not a plain file (a device, a
+// FIFO), or not readable music.
 bool LoadBatchSong(const std::string& input, SongDocument& song, std::ostream& err);
 
 // True when both paths name one existing file, however they are spelt (the

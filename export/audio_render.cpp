@@ -13,6 +13,7 @@
 #include <memory>
 #include <strings.h>
 
+#include "music/temporary_files.h"
 #include "platform/services/synth_sound.h"
 
 namespace orv {
@@ -44,8 +45,10 @@ class PartFile {
         for (int attempt = 0; attempt < 100; ++attempt) {
             name_ =
                 target + ".part-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+            mark_.Mark(name_); // a signal that ends a batch run removes it
             fd_ = ::open(name_.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
             if (fd_ >= 0) return true;
+            mark_.Forget();
             if (errno != EEXIST) break;
         }
         name_.clear();
@@ -60,10 +63,12 @@ class PartFile {
         fd_ = -1;
         if (!synced || !closed || ::rename(name_.c_str(), target.c_str()) != 0) return false;
         name_.clear();
+        mark_.Forget();
         return true;
     }
 
   private:
+    TemporaryFileMark mark_;
     std::string name_;
     int fd_ = -1;
 };

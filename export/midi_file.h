@@ -18,7 +18,8 @@ std::vector<uint8_t> MidiFileBytes(const SongDocument& song);
 
 // Writes the file through a temporary file beside the target that replaces
 // it only when complete and flushed: false when it cannot be written, and
-// then an existing file is left as it was and no partial file remains.
+// then an existing file is left as it was, no partial file remains and errno
+// tells why.
 bool WriteMidiFile(const SongDocument& song, const std::string& path);
 
 } // namespace orv

@@ -16,7 +16,7 @@ std::string MusicXmlText(const SongDocument& song);
 
 // Writes the document through a temporary file beside the target that
 // replaces it only when complete: false when it cannot be written, and then
-// an existing file is left as it was.
+// an existing file is left as it was and errno tells why.
 bool WriteMusicXml(const SongDocument& song, const std::string& path);
 
 } // namespace orv

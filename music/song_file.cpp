@@ -1,5 +1,7 @@
 #include "music/song_file.h"
 
+#include <cerrno>
+
 #include "music/song_document.h"
 #include "music/song_file_io.h"
 
@@ -17,7 +19,11 @@ bool LoadSong(SongDocument& song, const std::string& path) {
 bool SaveSong(SongDocument& song, const std::string& path) {
     RefreshHeader(song);
     std::vector<uint8_t> bytes = SongBytes(song);
-    if (bytes.empty() || !ReplaceFile(path, bytes.data(), bytes.size())) return false;
+    if (bytes.empty()) {
+        errno = ENOMEM; // the store has no buffer
+        return false;
+    }
+    if (!ReplaceFile(path, bytes.data(), bytes.size())) return false;
     song.store.Modified = false;
     return true;
 }

@@ -35,7 +35,7 @@ bool LoadSong(SongDocument& song, const std::string& path);
 
 // Writes the song through a temporary file beside the target that replaces it
 // only once everything is written and flushed: a failed save leaves the old
-// file as it was. Modified becomes false on success only.
+// file as it was, and errno tells why. Modified becomes false on success only.
 bool SaveSong(SongDocument& song, const std::string& path);
 
 } // namespace orv

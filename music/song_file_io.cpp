@@ -1,11 +1,14 @@
 #include "music/song_file_io.h"
 
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "music/temporary_files.h"
 
 namespace orv {
 
@@ -62,15 +65,24 @@ bool ResolveTarget(const std::string& path, std::string& target) {
     return true;
 }
 
-// Creates a new, empty file beside the target whose name no one else uses.
-int CreateTemporary(const std::string& target, std::string& name) {
-    static unsigned counter = 0;
+// Creates a new, empty file beside the target whose name no one else uses,
+// marked for removal should a signal end the process while it exists.
+int CreateTemporary(const std::string& target, std::string& name, TemporaryFileMark& mark) {
+    static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         name = target + ".save-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        mark.Mark(name);
         int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
+        if (fd >= 0) return fd;
+        mark.Forget();
+        if (errno != EEXIST) return -1;
     }
     return -1;
+}
+
+bool Failed(int fault) {
+    errno = fault;
+    return false;
 }
 
 void SyncDirectory(const std::string& dir) {
@@ -104,19 +116,26 @@ bool ReadFileHead(const std::string& path, size_t limit, std::vector<uint8_t>& o
 
 bool ReplaceFile(const std::string& path, const uint8_t* data, size_t size) {
     std::string target;
-    if (path.empty() || !ResolveTarget(path, target)) return false;
+    if (path.empty()) return Failed(ENOENT);
+    if (!ResolveTarget(path, target)) return false;
     struct stat st;
     bool exists = ::stat(target.c_str(), &st) == 0;
-    if (exists && (S_ISDIR(st.st_mode) || ::access(target.c_str(), W_OK) != 0)) return false;
+    if (exists && S_ISDIR(st.st_mode)) return Failed(EISDIR);
+    if (exists && ::access(target.c_str(), W_OK) != 0) return false;
 
     std::string temporary;
-    FileDescriptor fd(CreateTemporary(target, temporary));
+    TemporaryFileMark mark;
+    FileDescriptor fd(CreateTemporary(target, temporary, mark));
     if (fd.get() < 0) return false;
     if (exists) ::fchmod(fd.get(), st.st_mode & 07777);
+    errno = 0;
     bool written = WriteAll(fd.get(), data, size) && ::fsync(fd.get()) == 0;
     if (!fd.Close() || !written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        // The reason is the failed call's, not the clean-up's; a write that
+        // stored nothing and said nothing ran out of room.
+        const int fault = errno != 0 ? errno : ENOSPC;
         ::unlink(temporary.c_str());
-        return false;
+        return Failed(fault);
     }
     SyncDirectory(DirectoryOf(target));
     return true;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -727,11 +728,15 @@ TEST(SongFile, FailedSaveLeavesTheOldFileAsItWas) {
         WriteAll(path, old);
         song.store.Modified = true;
         bool saved;
+        int fault;
         {
             FileSizeLimit limit(c.limit);
+            errno = 0;
             saved = SaveSong(song, path);
+            fault = errno;
         }
         EXPECT_FALSE(saved);
+        EXPECT_EQ(fault, EFBIG) << "the reason the window shows";
         EXPECT_TRUE(song.store.Modified);
         EXPECT_EQ(ReadAll(path), old);
         EXPECT_EQ(dir.Names(), std::vector<std::string>{"song.orv"});
@@ -741,9 +746,12 @@ TEST(SongFile, FailedSaveLeavesTheOldFileAsItWas) {
     const std::string sub = dir.File("sub");
     ASSERT_EQ(mkdir(sub.c_str(), 0755), 0);
     WriteAll(sub + "/inside", old);
+    errno = 0;
     EXPECT_FALSE(SaveSong(song, sub));
+    EXPECT_EQ(errno, EISDIR);
     EXPECT_EQ(ReadAll(sub + "/inside"), old);
     EXPECT_FALSE(SaveSong(song, dir.File("no/such/dir.orv")));
+    EXPECT_EQ(errno, ENOENT);
 
     // The same save without a limit succeeds, keeping the file's permissions.
     chmod(path.c_str(), 0640);

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QPixmap>
 
 namespace orv {
 
@@ -9,16 +10,22 @@ AboutDialog::AboutDialog(QWidget* parent) : CenteredDialog(parent) {
     setWindowTitle(QStringLiteral("About Orvela"));
     SetSizeInUnits(180, 96);
 
-    auto* name = new QLabel(QStringLiteral("Orvela for Windows"));
+    auto* icon = new QLabel;
+    icon->setObjectName(QStringLiteral("icon"));
+    icon->setPixmap(QPixmap(QStringLiteral(":/icons/ORVELA_ICON.xpm")));
+    icon->setAlignment(Qt::AlignCenter);
+    Place(icon, FirstEditControl + 3, 8, 6, 24, 26);
+
+    auto* name = new QLabel(QStringLiteral("Orvela"));
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
     name->setAlignment(Qt::AlignCenter);
-    Place(name, FirstEditControl, 8, 8, 164, 12);
+    Place(name, FirstEditControl, 36, 8, 108, 12);
 
     auto* version = new QLabel(QStringLiteral("Version 1.00"));
     version->setAlignment(Qt::AlignCenter);
-    Place(version, FirstEditControl + 1, 8, 22, 164, 10);
+    Place(version, FirstEditControl + 1, 36, 22, 108, 10);
 
     auto* text = new QLabel(QStringLiteral("Write, hear and print music in standard notation: "
                                            "eight tracks, played through any MIDI output."));

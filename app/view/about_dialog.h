@@ -1,4 +1,4 @@
-// ABOUT: the program's name, version and what it is.
+// ABOUT: the program's icon, name, version and what it is.
 #pragma once
 
 #include "app/view/centered_dialog.h"

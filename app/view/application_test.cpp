@@ -111,24 +111,30 @@ class ApplicationTest : public ::testing::Test {
 TEST_F(ApplicationTest, AboutComesFirstThenTheMainWindowWithItsChildren) {
     Application app(Options());
     QString aboutText;
+    QSize iconSize;
     bool isAbout = false, mainVisible = true;
     OnNextModal([&](QWidget* d) {
         isAbout = qobject_cast<AboutDialog*>(d) != nullptr;
-        for (QLabel* label : d->findChildren<QLabel*>())
+        for (QLabel* label : d->findChildren<QLabel*>()) {
             aboutText += label->text() + "\n";
+            if (!label->pixmap().isNull()) iconSize = label->pixmap().size();
+        }
         mainVisible = TheMainWindow() && TheMainWindow()->isVisible();
         QTest::mouseClick(static_cast<QPushButton*>(FindControl(d, ControlOk)), Qt::LeftButton);
     });
     app.Start();
     EXPECT_TRUE(isAbout);
-    EXPECT_TRUE(aboutText.contains("Orvela for Windows")) << aboutText.toStdString();
+    // The program's name and icon; no platform is named.
+    EXPECT_TRUE(aboutText.split('\n').contains("Orvela")) << aboutText.toStdString();
+    EXPECT_FALSE(aboutText.contains("Windows")) << aboutText.toStdString();
+    EXPECT_EQ(iconSize, QSize(32, 32)) << "the program's icon";
     EXPECT_TRUE(aboutText.contains("Version 1.00"));
     EXPECT_FALSE(mainVisible);
 
     MainWindow* main = app.Main();
     ASSERT_EQ(main, TheMainWindow());
     EXPECT_TRUE(main->isVisible());
-    EXPECT_EQ(main->windowTitle(), "Orvela for Windows 1.00");
+    EXPECT_EQ(main->windowTitle(), "Orvela 1.00");
     EXPECT_EQ(main->pos(), QPoint(0, 0));
     EXPECT_EQ(main->size(), QSize(640, 436));
 

@@ -132,11 +132,14 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& line, std::stri
         line.form = parser.isSet(o.help) ? CommandLine::Form::Help : CommandLine::Form::Version;
         return true;
     }
-    // A value that looks like an option is one whose value is missing.
+    // A value that looks like an option is one whose value is missing; a
+    // negative number is a value, and a bad one.
     for (const QCommandLineOption* option :
          {&o.renderPng, &o.exportMidi, &o.exportPdf, &o.exportMusicXml, &o.exportWav, &o.bar,
           &o.display, &o.size}) {
-        if (parser.isSet(*option) && parser.value(*option).startsWith('-')) {
+        const QString value = parser.value(*option);
+        const bool negative = value.size() > 1 && value[1].isDigit();
+        if (parser.isSet(*option) && value.startsWith('-') && !negative) {
             error = "missing value after --" + Text(option->names().first());
             return false;
         }

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+
+#include <csignal>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -15,6 +18,7 @@
 #include "music/song_document.h"
 #include "music/song_file.h"
 #include "platform/services/synth_sound.h"
+#include "tests/support/song_builder.h"
 #include "tests/support/ui_test_application.h"
 #include "tests/support/window_songs.h"
 
@@ -127,7 +131,9 @@ TEST(CommandLineTest, RefusesMisuseWithAReason) {
         {{"--export-midi", "o.mid", "-platform", "xcb", "in.orv"}, "editor only"},
         {{"--render-png", "a.png", "--bar", "0", "in.orv"}, "bad value for --bar: 0"},
         {{"--render-png", "a.png", "--bar", "2x", "in.orv"}, "bad value for --bar"},
-        {{"--render-png", "a.png", "--bar", "-1", "in.orv"}, "missing value after --bar"},
+        {{"--render-png", "a.png", "--bar", "-1", "in.orv"}, "bad value for --bar: -1"},
+        {{"--render-png", "a.png", "--size", "-5x5", "in.orv"}, "bad value for --size: -5x5"},
+        {{"--render-png", "a.png", "--bar", "--size", "in.orv"}, "missing value after --bar"},
         {{"--render-png", "a.png", "--display", "Compact", "in.orv"}, "bad value for --display"},
         {{"--render-png", "a.png", "--size", "0x100", "in.orv"}, "bad value for --size"},
         {{"--render-png", "a.png", "--size", "100", "in.orv"}, "bad value for --size"},
@@ -157,11 +163,13 @@ class BatchProgramTest : public ::testing::Test {
         return (QCoreApplication::applicationDirPath() + "/worvela").toStdString();
     }
 
-    // Runs the program; `fileSizeLimit` (bytes, 0 for none) limits what it may write.
-    int Run(QStringList args, rlim_t fileSizeLimit = 0) {
+    // Runs the program; `fileSizeLimit` (bytes, 0 for none) limits what it may
+    // write; `output` takes its standard output instead of the test.
+    int Run(QStringList args, rlim_t fileSizeLimit = 0, const QString& output = {}) {
         QProcess program;
         program.setProgram(QString::fromStdString(Program()));
         program.setArguments(args);
+        if (!output.isEmpty()) program.setStandardOutputFile(output);
         if (fileSizeLimit != 0) {
             program.setChildProcessModifier([fileSizeLimit] {
                 struct rlimit limit = {fileSizeLimit, fileSizeLimit};
@@ -206,6 +214,11 @@ TEST_F(BatchProgramTest, HelpVersionAndMisuseNeverOpenTheEditor) {
         EXPECT_NE(out_.find(form), std::string::npos) << form;
     EXPECT_EQ(Run({"--version"}), 0);
     EXPECT_EQ(out_, "worvela 1.0.0\n");
+    // A text that cannot be written is a failure, not a success.
+    for (const char* form : {"--help", "--version"}) {
+        EXPECT_EQ(Run({form}, 0, "/dev/full"), 1) << form;
+        EXPECT_NE(err_.find("No space left on device"), std::string::npos) << err_;
+    }
     for (QStringList misuse : {QStringList{"--no-such-option"}, QStringList{"--export-midi"},
                                QStringList{"--render-png", "x.png"}}) {
         EXPECT_EQ(Run(misuse), 2) << misuse.join(' ').toStdString();
@@ -243,6 +256,27 @@ TEST_F(BatchProgramTest, ExportMidiWritesTheSongsMidiFile) {
 
     EXPECT_EQ(Run({"--export-midi", out.c_str(), Path("missing.orv").c_str()}), 1);
     EXPECT_NE(err_.find("no such music file"), std::string::npos) << err_;
+}
+
+// An input that is there but is no file says so, for every batch command.
+TEST_F(BatchProgramTest, AnInputThatIsNoFileSaysWhatItIs) {
+    fs::create_directory(Path("folder.orv"));
+    ASSERT_EQ(mkfifo(Path("pipe.orv").c_str(), 0600), 0);
+    const struct {
+        std::string input, reason;
+    } cases[] = {
+        {Path("folder.orv"), ": is a directory"},
+        {"/dev/null", ": is not a plain file"},
+        {Path("pipe.orv"), ": is not a plain file"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"--export-midi", "--render-png", "--export-musicxml"}) {
+            EXPECT_EQ(Run({command, Path("out").c_str(), c.input.c_str()}), 1) << c.input;
+            EXPECT_NE(err_.find("worvela: " + c.input + c.reason + "\n"), std::string::npos)
+                << err_;
+        }
+    }
+    EXPECT_FALSE(fs::exists(Path("out")));
 }
 
 // The sound itself is checked beside the renderer; here the program's answers.
@@ -284,6 +318,46 @@ TEST_F(BatchProgramTest, ExportWavWritesTheSoundOrRefusesWithNothingLeft) {
         EXPECT_EQ(FilesInDir(), 4) << c.output; // the song, the two exports, the folder
     }
     EXPECT_EQ(ReadAll(wav), wavBytes);
+}
+
+// Ctrl+C, kill or a closed terminal during a long export take its temporary
+// file with the program, which still ends by that signal.
+TEST_F(BatchProgramTest, AnInterruptedAudioExportLeavesNothingBehind) {
+    if (platform::SynthSoundFontPath().empty())
+        GTEST_SKIP() << "no General MIDI SoundFont in /usr/share/sounds/sf2";
+    // Sixty whole notes at the slowest tempo: a quarter of an hour of sound.
+    auto song = std::make_unique<SongDocument>();
+    test::SetTrack(*song, 0, {{TempoEvent, 255}});
+    for (int i = 0; i < 60; ++i)
+        test::AppendEvent(*song, 0, test::Note(test::Whole), test::MiddleC);
+    const std::string longSong = Path("long.orv");
+    ASSERT_TRUE(SaveSong(*song, longSong));
+    fs::remove(songPath_);
+    const std::string wav = Path("long.wav");
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        QProcess program;
+        program.start(
+            QString::fromStdString(Program()),
+            {"--export-wav", QString::fromStdString(wav), QString::fromStdString(longSong)});
+        ASSERT_TRUE(program.waitForStarted());
+        // Until the temporary file beside the output holds some sound.
+        bool writing = false;
+        for (int wait = 0; wait < 1500 && !writing; ++wait) {
+            for (const auto& entry : fs::directory_iterator(dir_.path().toStdString())) {
+                std::error_code fault;
+                if (entry.path().filename().string().find(".part-") != std::string::npos &&
+                    fs::file_size(entry.path(), fault) > 100000)
+                    writing = true;
+            }
+            if (!writing) program.waitForFinished(10);
+        }
+        ASSERT_TRUE(writing) << "no temporary file seen; the program said " +
+                                    program.readAllStandardError().toStdString();
+        ::kill(pid_t(program.processId()), signal);
+        ASSERT_TRUE(program.waitForFinished(15000)) << signal;
+        EXPECT_EQ(program.exitStatus(), QProcess::CrashExit) << "ended by the signal " << signal;
+        EXPECT_EQ(FilesInDir(), 1) << "only the song remains after signal " << signal;
+    }
 }
 
 TEST_F(BatchProgramTest, TheMusicFileIsNeverTheOutputHoweverItIsSpelt) {

@@ -86,7 +86,7 @@ TEST_F(RenderCommandTest, FailsClearlyOnBadFiles) {
         const char* message;
     } cases[] = {
         {{out, Path("missing.orv")}, "no such music file"},
-        {{out, dir_.path().toStdString()}, "no such music file"},
+        {{out, dir_.path().toStdString()}, "is a directory"},
         {{out, Path("junk.orv")}, "not a readable music file"},
         {{out, songPath_, 10}, "ends before bar 10"},
         {{Path("no/such/dir/x.png"), songPath_}, "cannot write"},

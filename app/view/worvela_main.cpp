@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <iostream>
 
@@ -14,6 +16,7 @@
 #include "app/view/export_musicxml_batch.h"
 #include "app/view/pdf_command.h"
 #include "app/view/render_command.h"
+#include "music/temporary_files.h"
 
 namespace {
 
@@ -38,6 +41,18 @@ int RunEditor(int argc, char** argv, const std::string& file) {
     return 0;
 }
 
+// Writes `text` to the standard output; a text that cannot be written (a full
+// disk, a closed pipe) is a failure, said on the standard error.
+int PrintText(const char* text, const char* what) {
+    std::cout << text << std::flush;
+    if (std::cout) return 0;
+    const int fault = errno;
+    std::cerr << "worvela: cannot write " << what;
+    if (fault != 0) std::cerr << ": " << std::strerror(fault);
+    std::cerr << "\n";
+    return 1;
+}
+
 // Drawing needs a Qt application, but a batch run needs no display.
 int RunOffscreen(int argc, char** argv, const std::function<int()>& run) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -48,6 +63,8 @@ int RunOffscreen(int argc, char** argv, const std::function<int()>& run) {
 int RunBatch(int argc, char** argv, const orv::CommandLine& line) {
     // A write past a file size limit must fail and be reported, not kill us.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Ctrl+C, kill or a closed terminal take the half-written output with us.
+    orv::RemoveTemporaryFilesOnSignals();
     using Form = orv::CommandLine::Form;
     switch (line.form) {
     case Form::RenderPng:
@@ -78,11 +95,9 @@ int main(int argc, char** argv) {
     }
     switch (line.form) {
     case orv::CommandLine::Form::Help:
-        std::cout << orv::UsageText();
-        return 0;
+        return PrintText(orv::UsageText(), "the usage");
     case orv::CommandLine::Form::Version:
-        std::cout << "worvela " ORV_VERSION "\n";
-        return 0;
+        return PrintText("worvela " ORV_VERSION "\n", "the version");
     case orv::CommandLine::Form::Editor:
         return RunEditor(argc, argv, line.inputPath);
     default:

@@ -21,7 +21,7 @@ constexpr int QuietMs = 400; // a quick export shows no progress at all
 
 // Runs the job on a worker thread while the progress dialog shows how far it
 // is; the dialog's Cancel (or Escape) stops the render.
-AudioExportResult RenderWithProgress(QWidget* owner, AudioExportJob job) {
+AudioExportResult RenderWithProgress(QWidget* owner, AudioExportJob job, std::string& detail) {
     std::atomic<bool> cancel{false};
     std::atomic<bool> done{false};
     std::atomic<int> reached{0};
@@ -51,7 +51,7 @@ AudioExportResult RenderWithProgress(QWidget* owner, AudioExportJob job) {
             progress.setValue(reached);
     });
     std::thread worker([&] {
-        result = WriteAudioFile(job);
+        result = WriteAudioFile(job, &detail);
         done = true;
     });
     progress.setValue(0);
@@ -76,8 +76,11 @@ void ExportAudioFile(QWidget* owner) {
     AudioExportJob job;
     job.schedule = SongAudioSchedule(TheSong());
     job.path = path;
-    const AudioExportResult result = RenderWithProgress(owner, std::move(job));
-    if (result != AudioExportResult::Written && result != AudioExportResult::Cancelled)
+    std::string detail;
+    const AudioExportResult result = RenderWithProgress(owner, std::move(job), detail);
+    if (result == AudioExportResult::CannotWrite)
+        ShowExportFailure(owner, AudioExportMessage(result), path, detail);
+    else if (result != AudioExportResult::Written && result != AudioExportResult::Cancelled)
         ShowExportFailure(owner, AudioExportMessage(result));
 }
 

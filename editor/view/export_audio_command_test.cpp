@@ -136,10 +136,15 @@ TEST_F(ExportCommandsTest, AudioExportRefusalsLeaveTheFolderAsItWas) {
         const char* chosen;
         std::vector<QMessageBox::StandardButton> buttons; // after the file dialog
         std::vector<std::string> texts;                   // of the boxes seen
+        std::string detail;                               // of the last box
     } cases[] = {
-        {"tune.mp3", {QMessageBox::Ok}, {"Audio files end in .wav, .flac or .ogg."}},
-        {"old.wav", {QMessageBox::No}, {"Do you wish to write over the existing file?"}},
-        {"no_such_folder/tune.wav", {QMessageBox::Ok}, {"Disk Error!"}},
+        {"tune.mp3", {QMessageBox::Ok}, {"Audio files end in .wav, .flac or .ogg."}, ""},
+        {"old.wav", {QMessageBox::No}, {"Do you wish to write over the existing file?"}, ""},
+        {"no_such_folder/tune.wav",
+         {QMessageBox::Ok},
+         {"Disk Error!"},
+         "The file " + PathIn("no_such_folder/tune.wav") +
+             " could not be written: No such file or directory."},
     };
     for (const auto& c : cases) {
         ModalScript answers;
@@ -151,6 +156,9 @@ TEST_F(ExportCommandsTest, AudioExportRefusalsLeaveTheFolderAsItWas) {
         for (const auto& box : answers.Boxes())
             texts.push_back(box.text.toStdString());
         EXPECT_EQ(texts, c.texts) << c.chosen;
+        if (!answers.Boxes().empty()) {
+            EXPECT_EQ(answers.Boxes().back().detail.toStdString(), c.detail) << c.chosen;
+        }
         EXPECT_EQ(Files(), std::set<std::string>{"old.wav"}) << c.chosen;
     }
     EXPECT_EQ(ReadAll(PathIn("old.wav")), "old");
@@ -198,6 +206,9 @@ TEST_F(ExportCommandsTest, MusicXmlExportWritesTheScoreOrSaysDiskError) {
     ASSERT_EQ(answers.Boxes().size(), 1u);
     EXPECT_EQ(answers.Boxes()[0].caption, "File not saved");
     EXPECT_EQ(answers.Boxes()[0].text, "Disk Error!");
+    EXPECT_EQ(answers.Boxes()[0].detail.toStdString(),
+              "The file " + PathIn("no_such_folder/tune.musicxml") +
+                  " could not be written: No such file or directory.");
     EXPECT_EQ(Files(), std::set<std::string>{"tune.musicxml"});
 }
 

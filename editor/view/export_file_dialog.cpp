@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "editor/view/write_failure_box.h"
 #include "notation/view/name_window.h"
 
 namespace orv {
@@ -53,10 +54,9 @@ bool ConfirmOverwrite(QWidget* owner) {
     return box.exec() == QMessageBox::Yes;
 }
 
-void ShowExportFailure(QWidget* owner, const char* text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("File not saved"), QString::fromUtf8(text),
-                    QMessageBox::Ok, owner);
-    box.exec();
+void ShowExportFailure(QWidget* owner, const char* text, const std::string& path,
+                       const std::string& reason) {
+    ShowWriteFailure(owner, "File not saved", text, path, reason);
 }
 
 } // namespace orv

@@ -25,7 +25,10 @@ std::optional<std::string> AskExportFile(QWidget* owner, const char* caption, co
 // "Name in use": true when the user agrees to write over the file.
 bool ConfirmOverwrite(QWidget* owner);
 
-// A warning box with OK, as a failed export shows it.
-void ShowExportFailure(QWidget* owner, const char* text);
+// "File not saved": a warning box with OK and `text`, as a failed save or
+// export shows it; the file and the system's reason (strerror) go into its
+// details when `path` is given.
+void ShowExportFailure(QWidget* owner, const char* text, const std::string& path = {},
+                       const std::string& reason = {});
 
 } // namespace orv

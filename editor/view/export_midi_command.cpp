@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -41,11 +43,13 @@ void ExportMidiFile(QWidget* owner) {
     const std::string path = MidiFileName(*chosen);
     if (QFileInfo::exists(QFile::decodeName(path.c_str())) && !ConfirmOverwrite(owner)) return;
     bool written;
+    int fault;
     {
         WaitCursor wait;
         written = WriteMidiFile(TheSong(), path);
+        fault = errno;
     }
-    if (!written) ShowExportFailure(owner, "Disk Error!");
+    if (!written) ShowExportFailure(owner, "Disk Error!", path, std::strerror(fault));
 }
 
 } // namespace orv

@@ -39,6 +39,7 @@ struct Seen {
     QString proposal;  // the file a save dialog proposed
     QString directory; // ... and its folder
     bool waitCursor = false;
+    QString detail; // a message box's details
 };
 
 class ExportMidiCommandTest : public ::testing::Test {
@@ -88,7 +89,8 @@ class ExportMidiCommandTest : public ::testing::Test {
         script_.push_back([this, typed](QWidget* modal) {
             auto* dialog = qobject_cast<QFileDialog*>(modal);
             ASSERT_NE(dialog, nullptr);
-            seen_.push_back({dialog->windowTitle(), {}, {}, dialog->directory().absolutePath()});
+            seen_.push_back(
+                {dialog->windowTitle(), {}, {}, dialog->directory().absolutePath(), false, {}});
             auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
             ASSERT_NE(edit, nullptr);
             seen_.back().proposal = edit->text();
@@ -110,7 +112,8 @@ class ExportMidiCommandTest : public ::testing::Test {
                              box->text(),
                              {},
                              {},
-                             QApplication::overrideCursor() != nullptr});
+                             QApplication::overrideCursor() != nullptr,
+                             box->detailedText()});
             box->done(button);
         });
     }
@@ -165,7 +168,7 @@ TEST_F(ExportMidiCommandTest, AnExistingFileIsReplacedOnlyAfterYes) {
     EXPECT_EQ(ReadAll(dir_ / "tune.mid"), Expected());
 }
 
-TEST_F(ExportMidiCommandTest, AFailedWriteSaysDiskErrorAfterTheWaitCursor) {
+TEST_F(ExportMidiCommandTest, AFailedWriteSaysDiskErrorAndWhyAfterTheWaitCursor) {
     // A folder in the way of the file: it cannot be replaced.
     fs::create_directory(dir_ / "blocked.mid");
     name_->ShowFileName((dir_ / "tune.orv").string());
@@ -176,6 +179,8 @@ TEST_F(ExportMidiCommandTest, AFailedWriteSaysDiskErrorAfterTheWaitCursor) {
     ASSERT_EQ(seen_.size(), 3u);
     EXPECT_EQ(seen_[2].caption, QStringLiteral("File not saved"));
     EXPECT_EQ(seen_[2].text, QStringLiteral("Disk Error!"));
+    EXPECT_EQ(seen_[2].detail.toStdString(), "The file " + (dir_ / "blocked.mid").string() +
+                                                 " could not be written: Is a directory.");
     EXPECT_FALSE(seen_[2].waitCursor);
     EXPECT_TRUE(fs::is_directory(dir_ / "blocked.mid"));
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);

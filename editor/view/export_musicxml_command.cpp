@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 #include "editor/view/export_file_dialog.h"
 #include "export/musicxml.h"
@@ -19,8 +21,9 @@ void ExportMusicXmlFile(QWidget* owner) {
     if (QFileInfo::exists(QFile::decodeName(path.c_str())) && !ConfirmOverwrite(owner)) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool written = WriteMusicXml(TheSong(), path);
+    const int fault = errno;
     QApplication::restoreOverrideCursor();
-    if (!written) ShowExportFailure(owner, "Disk Error!");
+    if (!written) ShowExportFailure(owner, "Disk Error!", path, std::strerror(fault));
 }
 
 } // namespace orv

@@ -4,11 +4,14 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <cerrno>
+#include <cstring>
 
 #include "app/view/preferences_dialog.h"
 #include "editor/view/command_ids.h"
 #include "editor/view/commands.h"
 #include "editor/view/export_audio_command.h"
+#include "editor/view/export_file_dialog.h"
 #include "editor/view/export_midi_command.h"
 #include "editor/view/export_musicxml_command.h"
 #include "editor/view/main_window.h"
@@ -88,9 +91,10 @@ bool SaveMusic(MainWindow& main) {
         return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool saved = SaveSong(TheSong(), path);
+    const int fault = errno;
     QApplication::restoreOverrideCursor();
     if (!saved) {
-        AskUser(&main, QMessageBox::Warning, "File not saved", "Disk Error!");
+        ShowExportFailure(&main, "Disk Error!", path, std::strerror(fault));
         return false;
     }
     if (NameWindow* name = main.Name()) name->ShowFileName(path);

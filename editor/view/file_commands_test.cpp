@@ -190,14 +190,24 @@ TEST_F(FileCommandsTest, SaveAddsTheExtensionAndAsksBeforeWritingOver) {
     EXPECT_FALSE(TheSong().store.IsModified());
 }
 
-TEST_F(FileCommandsTest, SaveThatCannotWriteSaysDiskError) {
+// The box keeps its short text, names the file and the system's reason in its
+// details, and is wide enough for its caption beside a title bar's buttons.
+TEST_F(FileCommandsTest, SaveThatCannotWriteSaysDiskErrorAndWhy) {
     ModalScript answers;
     answers.ChooseFile(PathIn("no_such_folder/song")).Click(QMessageBox::Ok);
     main_->RunCommand(CmdSave);
     ASSERT_EQ(answers.Boxes().size(), 1u);
-    EXPECT_EQ(answers.Boxes()[0].caption, "File not saved");
-    EXPECT_EQ(answers.Boxes()[0].text, "Disk Error!");
-    EXPECT_EQ(answers.Boxes()[0].icon, QMessageBox::Warning);
+    const test::SeenBox& box = answers.Boxes()[0];
+    EXPECT_EQ(box.caption, "File not saved");
+    EXPECT_EQ(box.text, "Disk Error!");
+    EXPECT_EQ(box.icon, QMessageBox::Warning);
+    EXPECT_TRUE(box.detail.startsWith("The file /")) << box.detail.toStdString();
+    EXPECT_TRUE(box.detail.endsWith(
+        "/no_such_folder/song.orv could not be written: No such file or directory."))
+        << box.detail.toStdString();
+    QFont bold = main_->font();
+    bold.setBold(true);
+    EXPECT_GE(box.width, QFontMetrics(bold).horizontalAdvance(box.caption) + 100);
     EXPECT_NE(main_->Name()->FileName(), PathIn("no_such_folder/song.orv"));
 }
 

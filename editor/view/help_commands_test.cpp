@@ -7,6 +7,8 @@
 #include <QMenu>
 
 #include "app/view/help_viewer.h"
+#include "app/view/preferences_dialog.h"
+#include "app/view/track_setup_dialog.h"
 #include "editor/view/annotation_dialog.h"
 #include "editor/view/command_ids.h"
 #include "editor/view/command_menus.h"
@@ -56,6 +58,8 @@ TEST(HelpPages, EveryContextTheProgramOpensHasItsOwnPage) {
         TransposeDialog::HelpContext,
         VolumeDialog::HelpContext,
         GotoBarDialog::HelpContext,
+        PreferencesDialog::HelpContext,
+        TrackSetupDialog::HelpContext,
     };
     for (const HintRecord& hint : HintTable())
         contexts.push_back(hint.id);

@@ -56,7 +56,7 @@ MainWindow::MainWindow(const std::string& programDirectory, const std::string& d
                                Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       client_(new QWidget(this)) {
     instance = this;
-    setWindowTitle(QStringLiteral("Orvela for Windows 1.00"));
+    setWindowTitle(QStringLiteral("Orvela 1.00"));
     setWindowIcon(QIcon(QStringLiteral(":/icons/ORVELA_ICON.xpm")));
     menus_ = new CommandMenus(menuBar(), [this](int id) { RunCommand(id); });
     setCentralWidget(client_);

@@ -1,16 +1,24 @@
 #include "editor/view/print_commands.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QFile>
 #include <QPageSetupDialog>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <cerrno>
+#include <cstring>
+#include <functional>
 #include <memory>
 
 #include "app/settings.h"
 #include "editor/view/commands.h"
 #include "editor/view/notes_window.h"
 #include "editor/view/print_cancel_dialog.h"
+#include "editor/view/write_failure_box.h"
 #include "music/song_document.h"
+#include "music/song_file_io.h"
 #include "notation/view/name_window.h"
 #include "notation/view/parts_window.h"
 #include "notation/view/score_printing.h"
@@ -19,6 +27,42 @@ namespace orv {
 namespace {
 
 QPrinter* printer = nullptr;
+
+// The file a printer set to PDF output writes; empty for a real printer.
+std::string PdfFileOf(const QPrinter& printer) {
+    if (printer.outputFormat() != QPrinter::PdfFormat) return {};
+    return QFile::encodeName(printer.outputFileName()).toStdString();
+}
+
+struct PrintOutcome {
+    bool printed = false;
+    int writeFault = 0; // errno of a file that could not be written
+};
+
+// Prints into memory with the printer's page layout and resolution, then
+// replaces the file only with the whole printout: a full disk leaves no
+// half-written file and is told with the system's reason.
+PrintOutcome PrintPdfFile(const std::string& path, const QPrinter& printer,
+                          const std::string& title,
+                          const std::function<bool(QPagedPaintDevice&)>& print) {
+    PrintOutcome outcome;
+    QByteArray data;
+    {
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setTitle(QString::fromStdString(title));
+        writer.setCreator(QStringLiteral("Orvela"));
+        writer.setResolution(printer.resolution());
+        writer.setPageLayout(printer.pageLayout());
+        outcome.printed = print(writer);
+    } // the writer finishes the document here
+    // Nothing chosen to print writes nothing.
+    if (outcome.printed && !data.isEmpty() &&
+        !ReplaceFile(path, reinterpret_cast<const uint8_t*>(data.constData()), size_t(data.size())))
+        outcome.writeFault = errno;
+    return outcome;
+}
 
 void DeletePrinter() {
     delete printer;
@@ -67,7 +111,7 @@ void RunPrint(QWidget* owner) {
     if (displayType == CompactDisplay) {
         AskUser(owner, QMessageBox::NoIcon, "Printing error",
                 "You must first select a Note Display mode other than Compact (select "
-                "Preferences from the Edit menu).");
+                "Preferences from the File menu).");
         return;
     }
     // Each system is the score window's client area.
@@ -89,17 +133,32 @@ void RunPrint(QWidget* owner) {
 
     PrintCancelDialog cancel(owner, title, device);
     cancel.show();
-    PageContext context = PrintPageContext(displayType, score.width());
-    const bool printed =
-        PrintScore(printout, song, ThePageLayout(), device, score, context, [&cancel] {
-            QCoreApplication::processEvents();
-            return !cancel.Cancelled();
+    const PageContext context = PrintPageContext(displayType, score.width());
+    auto keepGoing = [&cancel] {
+        QCoreApplication::processEvents();
+        return !cancel.Cancelled();
+    };
+    const PageChoice pages = PageChoiceOf(device);
+    const std::string pdf = PdfFileOf(device);
+    PrintOutcome outcome;
+    if (pdf.empty()) {
+        outcome.printed =
+            PrintScore(printout, song, ThePageLayout(), device, score, context, keepGoing, pages);
+    } else {
+        outcome = PrintPdfFile(pdf, device, title, [&](QPagedPaintDevice& writer) {
+            return PrintScore(printout, song, ThePageLayout(), writer, score, context, keepGoing,
+                              pages);
         });
+    }
     const bool cancelled = cancel.Cancelled();
     cancel.hide();
-    if (!printed && !cancelled)
+    if (outcome.writeFault != 0) {
+        ShowWriteFailure(owner, "Printing error", "The printout could not be sent to the printer.",
+                         pdf, std::strerror(outcome.writeFault));
+    } else if (!outcome.printed && !cancelled) {
         AskUser(owner, QMessageBox::Warning, "Printing error",
                 "The printout could not be sent to the printer.");
+    }
 }
 
 } // namespace orv

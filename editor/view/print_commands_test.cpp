@@ -3,13 +3,21 @@
 #include "editor/view/print_commands.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
+
+#include <QBuffer>
+#include <QCheckBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QSpinBox>
 
 #include "app/settings.h"
 #include "editor/view/notes_window.h"
@@ -18,6 +26,7 @@
 #include "notation/page_layout.h"
 #include "notation/view/name_window.h"
 #include "notation/view/parts_window.h"
+#include "notation/view/score_printing.h"
 #include "tests/support/main_window_fixture.h"
 
 namespace orv {
@@ -82,7 +91,7 @@ TEST_F(PrintCommandsTest, CompactDisplayIsRefused) {
     EXPECT_EQ(answers.Boxes()[0].caption, "Printing error");
     EXPECT_EQ(answers.Boxes()[0].text,
               "You must first select a Note Display mode other than Compact (select Preferences "
-              "from the Edit menu).");
+              "from the File menu).");
     EXPECT_EQ(answers.Kinds().size(), 1u) << "no print dialog follows";
     EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf_)));
 }
@@ -144,6 +153,101 @@ TEST_F(PrintCommandsTest, CancelBoxNamesTheJobAndStopsIt) {
                                   "connected to " + QString::fromStdString(pdf_), "Print"};
     EXPECT_EQ(lines, expected);
     EXPECT_TRUE(answers.Boxes().empty()) << "a cancelled job is no error";
+    ExpectScoreAsBefore(0, 0);
+}
+
+// Bars 2 to 8 make four pages of one system each (bars 2, 4, 6, 8); the pages
+// a job asks for come out in the order it asks for.
+TEST_F(PrintCommandsTest, PrintsThePagesChosenInTheOrderChosen) {
+    struct Case {
+        PageChoice pages;
+        std::vector<int> bars; // the first bar of each system printed, from 0
+    } cases[] = {
+        {{0, 0, false}, {1, 3, 5, 7}}, {{2, 3, false}, {3, 5}}, {{0, 0, true}, {7, 5, 3, 1}},
+        {{2, 9, true}, {7, 5, 3}},     {{5, 6, false}, {}},
+    };
+    for (const Case& c : cases) {
+        ShowScore(1, -1);
+        QByteArray data;
+        QBuffer buffer(&data);
+        buffer.open(QIODevice::WriteOnly);
+        std::vector<int> bars;
+        {
+            QPdfWriter writer(&buffer);
+            writer.setPageLayout(ThePrinter().pageLayout());
+            ScorePrintout printout(TheSong(), -1, TwoBarsDisplay, "tune");
+            const QSize score = main_->Notes()->ClientRect().size();
+            auto record = [&] {
+                bars.push_back(CurrentBarOf(TheSong()));
+                return true;
+            };
+            EXPECT_TRUE(PrintScore(printout, TheSong(), ThePageLayout(), writer, score,
+                                   PrintPageContext(TwoBarsDisplay, score.width()), record,
+                                   c.pages));
+        }
+        EXPECT_EQ(bars, c.bars) << c.pages.from << "-" << c.pages.to;
+        EXPECT_EQ(QString::fromLatin1(data).count(QRegularExpression("/Type\\s*/Page(?!s)")),
+                  int(c.bars.size()));
+    }
+}
+
+// The print dialog's "Pages from ... to" and "Reverse" reach the printout.
+TEST_F(PrintCommandsTest, ThePrintDialogsPageRangeAndOrderAreHonoured) {
+    ShowScore(1, -1);
+    ModalScript answers;
+    answers.Then([&](QWidget* w) {
+        auto* range = w->findChild<QRadioButton*>(QStringLiteral("printRange"));
+        auto* from = w->findChild<QSpinBox*>(QStringLiteral("from"));
+        auto* to = w->findChild<QSpinBox*>(QStringLiteral("to"));
+        auto* reverse = w->findChild<QCheckBox*>(QStringLiteral("reverse"));
+        ASSERT_TRUE(range && from && to && reverse);
+        EXPECT_TRUE(range->isEnabled()) << "the dialog offers a page range";
+        range->click();
+        from->setValue(2);
+        to->setValue(3);
+        reverse->setChecked(true);
+        AcceptPrintDialog(w);
+    });
+    RunPrint(main_.get());
+    EXPECT_EQ(answers.StepsLeft(), 0u);
+    const PageChoice chosen = PageChoiceOf(ThePrinter());
+    EXPECT_EQ(chosen.from, 2);
+    EXPECT_EQ(chosen.to, 3);
+    EXPECT_TRUE(chosen.lastFirst);
+    EXPECT_EQ(QString::fromLatin1(Pdf()).count(QRegularExpression("/Type\\s*/Page(?!s)")), 2);
+    ExpectScoreAsBefore(1, -1);
+}
+
+// A printout to a file that cannot be written whole (here a file size limit,
+// as a full disk would) names the file and the reason, and leaves no file.
+TEST_F(PrintCommandsTest, APdfThatCannotBeWrittenSaysWhy) {
+    ShowScore(0, 0);
+    ModalScript answers;
+    // The cancel box comes and goes while printing; the message box follows.
+    std::function<void(QWidget*)> okOnTheMessage = [&](QWidget* w) {
+        if (auto* box = qobject_cast<QMessageBox*>(w))
+            box->button(QMessageBox::Ok)->click();
+        else
+            answers.Then(okOnTheMessage);
+    };
+    answers.Then([&](QWidget* w) { AcceptPrintDialog(w); }).Then(okOnTheMessage);
+    {
+        const sighandler_t oldHandler = signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        rlimit limit = old;
+        limit.rlim_cur = 2000;
+        setrlimit(RLIMIT_FSIZE, &limit);
+        RunPrint(main_.get());
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, oldHandler);
+    }
+    ASSERT_EQ(answers.Boxes().size(), 1u);
+    EXPECT_EQ(answers.Boxes()[0].caption, "Printing error");
+    EXPECT_EQ(answers.Boxes()[0].text, "The printout could not be sent to the printer.");
+    EXPECT_EQ(answers.Boxes()[0].detail.toStdString(),
+              "The file " + pdf_ + " could not be written: File too large.");
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(pdf_)));
     ExpectScoreAsBefore(0, 0);
 }
 

@@ -6,9 +6,12 @@
 #include <QPagedPaintDevice>
 #include <QSize>
 #include <functional>
+#include <vector>
 
 #include "notation/page_layout.h"
 #include "notation/score_printout.h"
+
+class QPrinter;
 
 namespace orv {
 
@@ -19,14 +22,26 @@ struct SongDocument;
 // program's resources.
 PageContext PrintPageContext(int displayType, int scoreWidth);
 
-// Prints every page of `printout` from the song's current bar on `device`,
-// with systems the size of a score window of `score` units; the layout keeps
-// the last system drawn. Between systems `keepGoing` is asked (the cancel
-// dialog's answer); false ends the job early. Returns false when the device
-// could not be painted on or the job was cancelled. The walk position is left
-// where printing stopped: the printout's RestoreBar puts it back.
+// The pages a print job asks for: `from` to `to`, counted from 1 (0 and 0:
+// every page), and whether the last of them comes out first.
+struct PageChoice {
+    int from = 0;
+    int to = 0;
+    bool lastFirst = false;
+};
+// The page range and page order the print dialog left in `printer`.
+PageChoice PageChoiceOf(const QPrinter& printer);
+
+// Prints the pages of `printout` from the song's current bar on `device` that
+// `pages` chooses, in its order, with systems the size of a score window of
+// `score` units; the layout keeps the last system drawn. Between systems
+// `keepGoing` is asked (the cancel dialog's answer); false ends the job
+// early. Returns false when the device could not be painted on or the job
+// was cancelled; a range past the last page prints nothing and is no
+// failure. The walk position is left where printing stopped: the printout's
+// RestoreBar puts it back.
 bool PrintScore(ScorePrintout& printout, SongDocument& song, PageLayout& layout,
                 QPagedPaintDevice& device, QSize score, const PageContext& context,
-                const std::function<bool()>& keepGoing = {});
+                const std::function<bool()>& keepGoing = {}, PageChoice pages = {});
 
 } // namespace orv

@@ -29,6 +29,8 @@ struct SeenBox {
     QString caption, text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QMessageBox::StandardButtons buttons;
+    QString detail; // behind "Show Details..."
+    int width = 0;
 };
 
 // Answers the modal windows that come, one after another, with the steps
@@ -79,8 +81,8 @@ class ModalScript {
         if (!modal || !modal->isVisible() || steps_.empty()) return;
         kinds_.push_back(QString::fromLatin1(modal->metaObject()->className()));
         if (auto* box = qobject_cast<QMessageBox*>(modal))
-            boxes_.push_back(
-                {box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+            boxes_.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons(),
+                              box->detailedText(), box->width()});
         Step step = std::move(steps_.front());
         steps_.pop_front();
         step(modal);
