@@ -138,14 +138,14 @@ std::unique_ptr<SongDocument> SparseSong() {
 
 TEST_F(AudioRenderTest, OnsetsAreWhereThePlayListPutsTheNotes) {
     auto song = SparseSong();
-    PlayList list;
+    auto list = std::make_unique<PlayList>();
     TrackVelocities velocity;
     velocity.fill(StartVelocity);
-    const int count = PrepareBuffer(*song, list, velocity);
+    const int count = PrepareBuffer(*song, *list, velocity);
     std::vector<int64_t> expected;
     for (int i = 0; i < count; ++i)
-        if (list.entry[i].status == 0x90 && list.entry[i].data2 != 0)
-            expected.push_back(FrameAt(list.entry[i].time));
+        if (list->entry[i].status == 0x90 && list->entry[i].data2 != 0)
+            expected.push_back(FrameAt(list->entry[i].time));
     ASSERT_EQ(expected.size(), 3u);
 
     const std::string path = PathIn("song.wav");

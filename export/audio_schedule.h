@@ -33,8 +33,7 @@ constexpr int64_t FrameAt(int32_t ms) {
 std::vector<TimedMessage> ScheduleFromList(const PlayEntry* list, int slots);
 
 // The whole song from its first bar, through the same play list Play
-// prepares (so a song longer than one list ends where Play's list does). The
-// song's cursors and current bar are left as they were.
+// prepares. The song's cursors and current bar are left as they were.
 std::vector<TimedMessage> SongAudioSchedule(SongDocument& song);
 
 } // namespace orv

@@ -8,10 +8,13 @@
 #include <random>
 #include <vector>
 
+#include "export/midi_file.h"
 #include "music/event.h"
+#include "music/music_store.h"
 #include "music/song_document.h"
 #include "music/song_tables.h"
 #include "music/track_walker.h"
+#include "playback/play_list.h"
 #include "tests/support/song_builder.h"
 
 namespace orv {
@@ -170,6 +173,100 @@ TEST(AudioSchedule, ArbitraryListsGiveOrderedFramesOfEveryMessage) {
             ASSERT_GE(schedule[i].frame, FrameAt(list[i].time));
         }
     }
+}
+
+// What a standard MIDI file of the export says about its length: the tick
+// of the last end-of-track and the milliseconds to it through the tempo map,
+// and how many notes it strikes.
+struct MidiLength {
+    double ms = 0;
+    int noteOns = 0;
+};
+
+uint32_t ReadDelta(const std::vector<uint8_t>& f, size_t& at) {
+    uint32_t value = 0;
+    while (at < f.size()) {
+        uint8_t b = f[at++];
+        value = value << 7 | (b & 0x7F);
+        if (!(b & 0x80)) break;
+    }
+    return value;
+}
+
+MidiLength MeasureMidi(const std::vector<uint8_t>& f) {
+    std::vector<std::pair<uint32_t, uint32_t>> tempos; // tick, microseconds per quarter
+    uint32_t lastTick = 0;
+    MidiLength length;
+    for (size_t chunk = 14; chunk + 8 <= f.size();) {
+        const size_t end =
+            chunk + 8 +
+            (f[chunk + 4] << 24 | f[chunk + 5] << 16 | f[chunk + 6] << 8 | f[chunk + 7]);
+        uint32_t tick = 0;
+        for (size_t at = chunk + 8; at < end;) {
+            tick += ReadDelta(f, at);
+            const uint8_t status = f[at++];
+            if (status == 0xFF) {
+                const uint8_t type = f[at++];
+                const uint32_t size = ReadDelta(f, at);
+                if (type == 0x51)
+                    tempos.push_back({tick, f[at] << 16 | f[at + 1] << 8 | f[at + 2]});
+                at += size;
+                continue;
+            }
+            const int kind = status & 0xF0;
+            length.noteOns += kind == 0x90 && f[at + 1] != 0;
+            at += kind == 0xC0 || kind == 0xD0 ? 1 : 2;
+        }
+        lastTick = std::max(lastTick, tick);
+        chunk = end;
+    }
+    for (size_t i = 0; i < tempos.size() && tempos[i].first < lastTick; ++i) {
+        const uint32_t until =
+            i + 1 < tempos.size() ? std::min(tempos[i + 1].first, lastTick) : lastTick;
+        length.ms += double(until - tempos[i].first) * tempos[i].second / 48 / 1000;
+    }
+    return length;
+}
+
+TEST(AudioSchedule, AFullMusicBufferPlaysToTheEndOfItsMidiExport) {
+    // Given a song that fills the music buffer with notes of varied values,
+    // eight tracks on eight channels at tempo 120: over 16000 notes, 16 min.
+    auto song = std::make_unique<SongDocument>();
+    song->SongTempo = 120;
+    song->header.SetTime(3, 4);
+    const uint8_t pitches[] = {
+        C,           D,           E,           uint8_t((MiddleC - 3) | Sharp),
+        MiddleC - 4, MiddleC - 5, MiddleC - 6, MiddleC - 7};
+    const uint8_t values[] = {Note(Quarter), Note(Eighth),           Note(Sixteenth),
+                              Note(Half),    Note(Quarter, DotFlag), Note(Eighth)};
+    std::mt19937 random(7);
+    for (int t = 0;; t = (t + 1) % 8) {
+        const uint8_t code = values[random() % 6], data = pitches[random() % 8];
+        if (!song->store.InsertEvent(t, song->store.TrackLength(t), code, data)) break;
+    }
+    ASSERT_EQ(song->store.MusicEnd(), MusicLimit);
+    const MidiLength midi = MeasureMidi(MidiFileBytes(*song));
+    ASSERT_GT(midi.ms, 900e3);
+
+    // When the play list and the audio schedule are made, then both strike
+    // every note of the file and end with the note-off at its length.
+    auto list = std::make_unique<PlayList>();
+    TrackVelocities velocity;
+    velocity.fill(StartVelocity);
+    const int count = PrepareBuffer(*song, *list, velocity);
+    int noteOns = 0;
+    for (int i = 0; i < count; ++i)
+        noteOns += (list->entry[i].status & 0xF0) == 0x90 && list->entry[i].data2 != 0;
+    EXPECT_EQ(noteOns, midi.noteOns);
+    ASSERT_GT(count, 0);
+    const PlayEntry& last = list->entry[size_t(count - 1)];
+    EXPECT_EQ(last.status & 0xF0, 0x90);
+    EXPECT_EQ(last.data2, 0);
+    EXPECT_NEAR(last.time - LeadIn, midi.ms, 1.0);
+
+    const std::vector<TimedMessage> schedule = SongAudioSchedule(*song);
+    ASSERT_GT(schedule.size(), 16u);
+    EXPECT_EQ(schedule.back().frame, FrameAt(last.time));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "music/song_file_io.h"
 #include "music/song_header.h"
 #include "music/song_tables.h"
+#include "music/tie_rule.h"
 #include "playback/note_pitch.h"
 #include "playback/play_list.h"
 
@@ -168,13 +169,13 @@ class TrackWriter {
         chunk_.Event({uint8_t(ProgramChange | channel_), DataByte(config.program)});
     }
 
-    // A note or rest with the tied events of the same pitch that directly
-    // follow it; returns the index of the last event it took.
+    // A note or rest, a note with the tied notes that continue it; returns
+    // the index of the last event it took.
     uint16_t Sound(uint16_t i, uint8_t code, uint8_t data) {
         unsigned ticks = EventTicks(code);
         uint8_t nextCode, nextData;
         while (store_.GetEvent(track_, uint16_t(i + 2), nextCode, nextData) &&
-               IsNoteOrRest(nextCode) && (nextCode & TieFlag) && nextData == data &&
+               ContinuesTie(code, data, nextCode, nextData) &&
                ticks + EventTicks(nextCode) < TieChainLimit) {
             ticks += EventTicks(nextCode);
             i = uint16_t(i + 2);

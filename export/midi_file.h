@@ -12,8 +12,8 @@ namespace orv {
 struct SongDocument;
 
 // The whole file. Every export starts afresh: no octave shift and velocity 64
-// on every track. A tied note sounds as the play list plays it: it merges
-// with the directly following tied notes of the same pitch only.
+// on every track. A tied note sounds as the play list plays it: it continues
+// the note directly before it of the same pitch, never a rest.
 std::vector<uint8_t> MidiFileBytes(const SongDocument& song);
 
 // Writes the file through a temporary file beside the target that replaces

@@ -11,6 +11,7 @@
 #include "music/lyrics.h"
 #include "music/song_document.h"
 #include "music/song_tables.h"
+#include "music/tie_rule.h"
 
 namespace orv {
 
@@ -45,13 +46,13 @@ std::vector<Item> ReadTrack(const SongDocument& song, int track) {
     return items;
 }
 
-// Ties join directly following notes of one pitch only, as they sound.
+// Ties join directly following notes of one pitch only, as they sound: never
+// across a rest.
 void MarkTies(std::vector<Item>& items) {
     for (size_t i = 1; i < items.size(); ++i) {
         const Item& before = items[i - 1];
         Item& item = items[i];
-        if (IsNote(item.code) && (item.code & TieFlag) && IsNote(before.code) &&
-            before.data == item.data) {
+        if (ContinuesTie(before.code, before.data, item.code, item.data)) {
             item.tieStop = true;
             items[i - 1].tieStart = true;
         }
@@ -161,11 +162,13 @@ class PartWriter {
         }
     }
 
-    // A grand-staff track gets the clef of the staff its notes mostly sit on.
+    // The score draws every track on the treble-and-bass pair: a treble or
+    // grand-staff track gets the clef of the staff its notes mostly sit on.
+    // Any other clef of the set-up is kept.
     void Clef(std::string& out, const std::vector<Item>& items) {
         int clef = song_.trackConfig[track_].Clef;
         if (clef < 0 || clef > NoClef) clef = TrebleClef;
-        if (clef == GrandClef) {
+        if (clef == GrandClef || clef == TrebleClef) {
             long low = 0, notes = 0;
             for (const Item& item : items) {
                 if (!IsNote(item.code)) continue;
@@ -271,10 +274,20 @@ class PartWriter {
         out += "</notations>\n";
     }
 
+    // A syllable ending in "-" runs on into the next one: it begins or
+    // continues a word, and the hyphen is the reader's to draw.
     void Lyric(std::string& out, int syllable) {
         std::string text = SyllableAt(song_.lyrics, syllable);
+        const bool hyphen = !text.empty() && text.back() == '-';
+        while (!text.empty() && text.back() == '-')
+            text.pop_back();
         if (text.empty()) return;
-        out += "<lyric number=\"1\"><syllabic>single</syllabic>";
+        const char* syllabic =
+            inWord_ ? (hyphen ? "middle" : "end") : (hyphen ? "begin" : "single");
+        inWord_ = hyphen;
+        out += "<lyric number=\"1\"><syllabic>";
+        out += syllabic;
+        out += "</syllabic>";
         AppendElement(out, "text", text);
         out += "</lyric>\n";
     }
@@ -351,6 +364,7 @@ class PartWriter {
     int shift_ = 0;
     bool shifted_ = false;
     int syllable_ = 0;
+    bool inWord_ = false; // the last syllable written ended in a hyphen
 };
 
 } // namespace

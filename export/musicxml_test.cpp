@@ -41,7 +41,7 @@ struct ReadBack {
     std::map<std::string, int> measures;
     std::map<std::string, std::vector<long>> barTicks;
     std::map<std::string, PartNotes> notes;
-    std::map<std::string, std::vector<std::string>> lyrics;
+    std::map<std::string, std::vector<std::string>> lyrics, syllabics;
     std::string title, author;
 };
 
@@ -85,8 +85,9 @@ ReadBack ReadWithPython(const std::string& xml) {
             back.notes[id].emplace_back(onset, key, ticks);
         } else if (what == "lyric") {
             long onset;
-            std::string syllable;
-            in >> onset >> syllable;
+            std::string syllabic, syllable;
+            in >> onset >> syllabic >> syllable;
+            back.syllabics[id].push_back(syllabic);
             back.lyrics[id].push_back(syllable);
         }
     }
@@ -274,6 +275,91 @@ TEST(MusicXmlTest, NoteAcrossABarLineBecomesTwoTiedNotes) {
     if (!PythonAvailable()) return;
     ReadBack back = ReadWithPython(MusicXmlText(song));
     EXPECT_EQ(back.notes["P1"], (PartNotes{{144, 60, 96}}));
+}
+
+// Every occurrence of an element, whole, in the order of the text.
+std::vector<std::string> ElementsOf(const std::string& xml, const std::string& name) {
+    std::vector<std::string> found;
+    const std::string open = "<" + name, close = "</" + name + ">";
+    for (size_t at = xml.find(open); at != std::string::npos; at = xml.find(open, at + 1)) {
+        const size_t end = xml.find(close, at);
+        if (end == std::string::npos) break;
+        found.push_back(xml.substr(at, end + close.size() - at));
+    }
+    return found;
+}
+
+size_t Occurrences(const std::string& text, const std::string& what) {
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++n;
+    return n;
+}
+
+TEST(MusicXmlTest, ATieNeverJoinsANoteToARest) {
+    // Given a tied note after a rest at its position, a second tied note
+    // after that one, and a tied rest after a note at its position.
+    SongDocument song;
+    SetTrack(song, 0,
+             {{Rest(Quarter), C4},
+              {Note(Quarter, TieFlag), C4},
+              {Note(Quarter, TieFlag), C4},
+              {Note(Quarter), D4},
+              {Rest(Quarter, TieFlag), D4},
+              {Note(Quarter), E4}});
+    const std::string xml = MusicXmlText(song);
+    // Then the only tie joins the two C notes, and it reads back as the MIDI
+    // export sounds: a half note C after the rest, the D a quarter long.
+    EXPECT_EQ(Occurrences(xml, "<tie type=\"start\"/>"), 1u);
+    EXPECT_EQ(Occurrences(xml, "<tie type=\"stop\"/>"), 1u);
+    if (!PythonAvailable()) return;
+    ReadBack back = ReadWithPython(xml);
+    ExpectSameMusic(song, back);
+    EXPECT_EQ(back.notes["P1"], (PartNotes{{48, 60, 96}, {144, 62, 48}, {240, 64, 48}}));
+}
+
+TEST(MusicXmlTest, AHyphenRunsASyllableOnIntoTheNext) {
+    SongDocument song;
+    for (int i = 0; i < 7; ++i)
+        AppendEvent(song, 0, Note(Quarter), C4);
+    ReplaceLyricsFrom(song.lyrics, 0, "A- ve Ma- ri- a so-- la");
+    std::vector<std::string> lyrics = ElementsOf(MusicXmlText(song), "lyric");
+    const std::vector<std::string> expected = {
+        "begin</syllabic><text>A</text>",  "end</syllabic><text>ve</text>",
+        "begin</syllabic><text>Ma</text>", "middle</syllabic><text>ri</text>",
+        "end</syllabic><text>a</text>",    "begin</syllabic><text>so</text>",
+        "end</syllabic><text>la</text>"};
+    ASSERT_EQ(lyrics.size(), expected.size());
+    for (size_t i = 0; i < lyrics.size(); ++i)
+        EXPECT_EQ(lyrics[i], "<lyric number=\"1\"><syllabic>" + expected[i] + "\n</lyric>");
+}
+
+TEST(MusicXmlTest, EachPartGetsTheClefItsNotesSuit) {
+    // Given six tracks, their set-up clefs and notes above or below middle C.
+    SongDocument song;
+    const uint8_t high = MiddleC - 4, low = MiddleC + 5;
+    struct Case {
+        int16_t clef;
+        std::vector<uint8_t> notes;
+        const char* expected;
+    } cases[] = {
+        {TrebleClef, {high, high, low}, "<sign>G</sign>\n<line>2</line>"},
+        {TrebleClef, {low, low, high}, "<sign>F</sign>\n<line>4</line>"},
+        {TrebleClef, {low, high}, "<sign>G</sign>\n<line>2</line>"}, // half is not most
+        {GrandClef, {low, low, MiddleC}, "<sign>F</sign>\n<line>4</line>"},
+        {AltoClef, {low, low, low}, "<sign>C</sign>\n<line>3</line>"},
+        {BassClef, {high, high, high}, "<sign>F</sign>\n<line>4</line>"},
+    };
+    for (int t = 0; t < 6; ++t) {
+        song.trackConfig[t].Clef = cases[t].clef;
+        for (uint8_t data : cases[t].notes)
+            AppendEvent(song, t, Note(Quarter), data);
+    }
+    const std::vector<std::string> clefs = ElementsOf(MusicXmlText(song), "clef");
+    ASSERT_EQ(clefs.size(), 6u);
+    for (int t = 0; t < 6; ++t)
+        EXPECT_EQ(clefs[t], std::string("<clef>") + cases[t].expected + "\n</clef>")
+            << "track " << t;
 }
 
 TEST(MusicXmlTest, EmptySongIsOnePartWithOneMeasureRest) {

@@ -54,8 +54,7 @@ std::string CheckAudioSchedule(const uint8_t* data, size_t size) {
         if (kind == 0x90 && m.data2 > 0) ++sounding[key];
         if (kind == 0x80 || (kind == 0x90 && m.data2 == 0)) --sounding[key];
     }
-    // A full list stops wherever it is; the all-notes-off silence the rest.
-    if (music == size_t(PlayListMaxMessages)) return {};
+    // The list holds every message of the song: nothing is cut.
     for (int n : sounding)
         if (n > 0) return "audio: a note released only by the final all-notes-off";
     return {};

@@ -30,8 +30,7 @@ std::string CheckList(const PlayList& list, int count) {
         if (kind == 0x90 && e.data2 > 0) ++sounding[key];
         if (kind == 0x80 || (kind == 0x90 && e.data2 == 0)) --sounding[key];
     }
-    // A full list stops wherever it is; the player's stop silences the rest.
-    if (count == PlayListMaxMessages) return {};
+    // The list holds every message of the song: nothing is cut.
     for (int n : sounding)
         if (n > 0) return "a note that is never released";
     return {};
@@ -47,7 +46,7 @@ std::string CheckPlayList(const uint8_t* data, size_t size) {
     auto list = std::make_unique<PlayList>();
     for (int start : {0, 1, bars - 1}) {
         if (start < 0 || !GoToBar(*song, start)) continue;
-        *list = PlayList{};
+        list->entry.fill(PlayEntry{}); // as the player hands it over
         TrackVelocities velocity;
         velocity.fill(StartVelocity);
         const int count = PrepareBuffer(*song, *list, velocity);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "music/song_document.h"
+#include "music/tie_rule.h"
 
 namespace orv {
 
@@ -170,7 +171,7 @@ bool AbsorbTies(SongDocument& song, WalkState& state) {
     state.Step = UnknownStep;
     for (int i = 0; i < TrackCount; ++i) {
         uint8_t code = PendingCode(s, i);
-        bool tied = IsNoteOrRest(code) && (code & TieFlag) && PendingData(s, i) == state.data[i];
+        bool tied = ContinuesTie(state.code[i], state.data[i], code, PendingData(s, i));
         // A chain of ties longer than 16 bits can count is played as two notes
         // rather than wrapping round to a short one.
         unsigned sum = unsigned(state.remaining[i]) + EventTicks(code);

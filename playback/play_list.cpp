@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "music/event.h"
+#include "music/music_store.h"
 #include "music/song_document.h"
 #include "music/song_tables.h"
 #include "music/track_walker.h"
@@ -18,6 +19,14 @@ constexpr uint8_t ControlChange = 0xB0;
 constexpr uint8_t ProgramChange = 0xC0;
 constexpr uint8_t VolumeController = 7;
 constexpr uint8_t PanController = 10;
+
+// The most messages one event gives: a controller event, one per byte of its
+// table entry.
+constexpr int MostMessagesPerEvent = int(std::tuple_size_v<ControllerBytesArray>);
+// The list holds the worst case of the store: the channel set-up, then the
+// most messages per event for every event that fits beside the track ends.
+static_assert(PlayListMaxMessages ==
+              3 * TrackCount + MostMessagesPerEvent * (MusicLimit - 2 * TrackCount) / 2);
 
 // Song records loaded from a file may hold any value; a MIDI data byte has 7 bits.
 uint8_t DataByte(int value) {
@@ -57,7 +66,8 @@ class PlayListBuilder {
   private:
     bool Full() const { return count_ >= PlayListMaxMessages; }
 
-    // Appends a message at the current time; null when the list is full.
+    // Appends a message at the current time; null when the list is full,
+    // which the store's limit never lets a song reach.
     PlayEntry* Append(uint8_t status, uint8_t data1, uint8_t data2, uint8_t bar = 0) {
         if (Full()) return nullptr;
         PlayEntry& e = list_.entry[count_++];

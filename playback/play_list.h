@@ -13,8 +13,9 @@ namespace orv {
 
 struct SongDocument;
 
-// One block of 8191 slots: at most 8190 messages, then the terminator. The
-// player allocates it zero-filled and keeps it at one address while it plays.
+// One block with room for every message of a full music buffer, then the
+// terminator: the whole song always fits. The player allocates it
+// zero-filled and keeps it at one address while it plays.
 struct PlayList {
     std::array<PlayEntry, PlayListSlots> entry{};
 };

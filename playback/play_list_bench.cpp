@@ -12,7 +12,7 @@ namespace {
 using namespace orv::test;
 
 // A song that fills the 32 KB buffer: eight tracks of eighths with a dynamic
-// every bar and a tie now and then, far more than one list can hold.
+// every bar and a tie now and then: the whole song goes into the list.
 std::unique_ptr<SongDocument> FullSong() {
     constexpr int EventsPerTrack = (MusicLimit / 2 - TrackCount) / TrackCount;
     auto song = std::make_unique<SongDocument>();

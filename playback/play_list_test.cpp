@@ -205,6 +205,19 @@ TEST(PlayList, Scenarios) {
           {650, 0x90, KeyC, 0},
           {650, 0x90, KeyD, 64},
           {1250, 0x90, KeyD, 0}}},
+        {"a tie after a rest at the same position sounds as a new note",
+         [](SongDocument& s) {
+             SetTrack(s, 0, {{Rest(Quarter), C}, {Note(Quarter, TieFlag), C}});
+         },
+         {{650, 0x90, KeyC, 64}, {1250, 0x90, KeyC, 0}}},
+        {"a tied rest after a note at the same position is silence",
+         [](SongDocument& s) {
+             SetTrack(s, 0, {{Note(Quarter), C}, {Rest(Quarter, TieFlag), C}, {Note(Quarter), D}});
+         },
+         {{50, 0x90, KeyC, 64},
+          {650, 0x90, KeyC, 0},
+          {1250, 0x90, KeyD, 64},
+          {1850, 0x90, KeyD, 0}}},
         {"a repeated key is released before it is struck again; rests send nothing",
          [](SongDocument& s) {
              SetTrack(
@@ -412,19 +425,21 @@ TEST(PlayList, ShortTrackBesideALongOneKeepsEveryNote) {
     EXPECT_EQ(p.entries.back(), (Msg{50 + 3000 * 600, 0x90, KeyD, 0}));
 }
 
-TEST(PlayList, AFullListKeepsTheFirst8190MessagesInTimeOrder) {
+TEST(PlayList, EveryMessageOfALongSongFitsInTimeOrder) {
+    // Given eight tracks of 600 eighths: 9600 notes, more than an old 64 KB
+    // list (8190 messages) could hold.
     auto song = OneChannelSong();
     for (int t = 0; t < 8; ++t)
         for (int i = 0; i < 600; ++i)
             AppendEvent(*song, t, Note(Eighth), uint8_t(10 + t));
     Prepared p = Prepare(*song);
-    ASSERT_EQ(p.count, PlayListMaxMessages);
-    EXPECT_TRUE(IsTerminator(p.list->entry[PlayListMaxMessages]));
+    // Then every eighth is struck and released, in time order, and the list
+    // ends with the note-off of the last track's last eighth.
+    ASSERT_EQ(p.count, SetUpEntries + 2 * 8 * 600);
+    EXPECT_TRUE(IsTerminator(p.list->entry[size_t(p.count)]));
     for (int i = 1; i < p.count; ++i)
         ASSERT_LE(p.entries[i - 1].time, p.entries[i].time) << i;
-    // After the set-up, each eighth gives 8 note-ons at its start and 8
-    // note-offs at its end: message 8189 is a note-off of eighth 511.
-    EXPECT_EQ(p.entries.back(), (Msg{50 + 512 * 300, 0x90, NotePitch(*song, 2, 12), 0}));
+    EXPECT_EQ(p.entries.back(), (Msg{50 + 600 * 300, 0x90, NotePitch(*song, 7, 17), 0}));
 }
 
 // The timer library reads the entries as packed little-endian bytes.
@@ -450,22 +465,31 @@ TEST(PlayList, BarByteAfterGoToBarWrapsPast255) {
     }
 }
 
-TEST(PlayList, ControllerExpansionStopsAtTheLimit) {
-    // Given controller entries of four messages each: after the set-up triple
-    // and 2046 of them the list holds 8187 messages, so the next one has room
-    // for three of its four.
-    auto song = OneChannelSong();
-    SetControllerBytes(song->controllers, 1,
-                       {0xB0, 7, 1, 0xB0, 7, 2, 0xB0, 7, 3, 0xB0, 7, 4, 0xFF});
-    for (int i = 0; i < 2050; ++i)
-        AppendEvent(*song, 0, ControllerEvent | 1, 0);
-    AppendEvent(*song, 0, Note(Quarter), C);
+TEST(PlayList, AMusicBufferFullOfTheLargestExpansionsFillsTheListExactly) {
+    // Given the worst case of the store: every track on a channel of its own
+    // (24 set-up messages) and the buffer filled with controller events whose
+    // entry is 16 status bytes, 16 messages each.
+    auto song = std::make_unique<SongDocument>();
+    ControllerBytesArray sixteen;
+    for (size_t i = 0; i < sixteen.size(); ++i)
+        sixteen[i] = uint8_t(0xB0 + 0x10 * (i % 4)); // B0 C0 D0 E0 ...
+    SetControllerBytes(song->controllers, 5, sixteen);
+    int events = 0;
+    while (song->store.InsertEvent(events % 8, 0, ControllerEvent | 5, 0))
+        ++events;
+    ASSERT_EQ(events, (MusicLimit - 16) / 2);
+
+    // Then every message fits: the list is exactly full and ends with the
+    // sixteen messages of the event inserted last, on its track's channel.
     Prepared p = Prepare(*song);
-    ASSERT_EQ(p.count, PlayListMaxMessages);
-    EXPECT_TRUE(IsTerminator(p.list->entry[PlayListMaxMessages]));
-    const std::vector<Msg> last(p.entries.end() - 4, p.entries.end());
-    EXPECT_EQ(last, (std::vector<Msg>{
-                        {50, 0xB0, 7, 4}, {50, 0xB0, 7, 1}, {50, 0xB0, 7, 2}, {50, 0xB0, 7, 3}}));
+    ASSERT_EQ(p.count, 24 + 16 * events);
+    EXPECT_EQ(p.count, PlayListMaxMessages);
+    EXPECT_TRUE(IsTerminator(p.list->entry[size_t(p.count)]));
+    const int channel = (events - 1) % 8;
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(p.entries[size_t(p.count - 16 + i)],
+                  (Msg{50, 0xB0 + 0x10 * (i % 4) + channel, 0, 0}))
+            << i;
 }
 
 TEST(PlayList, StartsAtTheCurrentBarAndLeavesTheWalkWhereItWas) {
@@ -546,11 +570,9 @@ TEST(PlayList, ArbitrarySongsGiveWellFormedBalancedLists) {
             ASSERT_LT(m.data2, 0x80) << round << " " << i;
             if ((m.status & 0xF0) == 0x90) sounding[{m.status, m.data1}] += m.data2 ? 1 : -1;
         }
-        // And, unless it is full, every note struck is released.
-        if (p.count < PlayListMaxMessages) {
-            for (auto [key, count] : sounding)
-                EXPECT_EQ(count, 0) << round << " status " << key.first << " key " << key.second;
-        }
+        // And nothing is cut: every note struck is released.
+        for (auto [key, count] : sounding)
+            EXPECT_EQ(count, 0) << round << " status " << key.first << " key " << key.second;
     }
 }
 

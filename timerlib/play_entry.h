@@ -17,11 +17,17 @@ struct PlayEntry {
 };
 static_assert(sizeof(PlayEntry) == 8, "PlayEntry is read as 8 packed bytes");
 
-// A play list block: 65528 bytes, 8191 slots, at most 8190 messages and the
-// terminator.
-constexpr int PlayListBytes = 0xFFF8;
-constexpr int PlayListSlots = PlayListBytes / static_cast<int>(sizeof(PlayEntry));
-constexpr int PlayListMaxMessages = PlayListSlots - 1;
+// A play list block holds every message that a full music buffer can give,
+// so that no song is cut short. The buffer holds at most 16375 events besides
+// its 8 track ends ((32766 - 16) / 2). An event gives at most 16 messages: a
+// controller event one per status byte of its 16-byte table entry, a note 2
+// (on and off), an instrument change 1, the other markers none. The channel
+// set-up adds 3 per track. So at most 24 + 16 * 16375 = 262024 messages, then
+// the terminator: 262025 slots, 2096200 bytes. (The play list checks this
+// bound against the store's own limits.)
+constexpr int PlayListMaxMessages = 24 + 16 * 16375;
+constexpr int PlayListSlots = PlayListMaxMessages + 1;
+constexpr int PlayListBytes = PlayListSlots * static_cast<int>(sizeof(PlayEntry));
 
 constexpr uint32_t MessageWord(const PlayEntry& e) {
     return uint32_t(e.status) | uint32_t(e.data1) << 8 | uint32_t(e.data2) << 16 |

@@ -16,7 +16,7 @@ struct TimerState {
     platform::TimerId TimerId = 0;   // 0: not playing
     platform::MidiHandle Device = 0; // 0: send nothing
     const PlayEntry* List = nullptr;
-    uint16_t Next = 0; // index of the next entry to send
+    uint32_t Next = 0; // index of the next entry to send; lists outgrow 16 bits
     platform::WindowHandle Window = nullptr;
     uint16_t LastBar = 0; // kept from one playback to the next
 };

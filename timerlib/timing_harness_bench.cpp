@@ -41,11 +41,14 @@ struct EndSignal {
     }
 };
 
-// A full list spread over 60 s, at times that fall anywhere in a period.
+// A busy minute of music: 8190 messages (136 a second) spread over 60 s, at
+// times that fall anywhere in a period.
+constexpr int HarnessMessages = 8190;
+
 std::vector<PlayEntry> SixtySecondList() {
     std::vector<PlayEntry> list;
-    for (int i = 0; i < PlayListMaxMessages; ++i) {
-        const int32_t time = int32_t(int64_t(i) * 60000 / PlayListMaxMessages);
+    for (int i = 0; i < HarnessMessages; ++i) {
+        const int32_t time = int32_t(int64_t(i) * 60000 / HarnessMessages);
         list.push_back({time, 0x90, uint8_t(48 + i % 24), uint8_t(i % 2 ? 0 : 80), 0});
     }
     list.push_back({});

@@ -5,7 +5,7 @@ what it holds, one item a line:
   bar ID NUMBER TICKS         the ticks the notes of one measure fill
   note ID ONSET KEY TICKS     a sounding note: ties merged, transposition and
                               octave shifts applied (ticks at the file's divisions)
-  lyric ID ONSET TEXT
+  lyric ID ONSET SYLLABIC TEXT
   title TEXT / author TEXT
 A file that is not well-formed ends the script with status 1."""
 import sys
@@ -57,7 +57,8 @@ def read_part(part):
                     notes.append([at, key, ticks])
                     sounding[key] = len(notes) - 1
                 for lyric in element.findall("lyric"):
-                    print("lyric", pid, at, lyric.findtext("text"))
+                    print("lyric", pid, at, lyric.findtext("syllabic") or "single",
+                          lyric.findtext("text"))
             at += ticks
             filled += ticks
         print("bar", pid, measure.get("number"), filled)
