@@ -23,6 +23,7 @@
 #include "app/settings.h"
 #include "music/event.h"
 #include "music/song_document.h"
+#include "music/song_tables.h"
 #include "music/track_walker.h"
 #include "platform/services/recording_midi_device.h"
 #include "platform/services/synth_midi_port.h"
@@ -219,6 +220,37 @@ TEST_F(PlayerTest, PlaysTheSongFromTheCurrentBarUntilStopped) {
     ASSERT_FALSE(ui_.statuses.empty());
     EXPECT_EQ(ui_.statuses.front(), (StatusHint{" ", 0}));
     EXPECT_TRUE(ui_.allOffLog.Taken().empty());
+}
+
+TEST_F(PlayerTest, AFullMusicBufferPlaysToItsLastNote) {
+    // Given the music buffer filled with notes and controller markers of 16
+    // messages each: some 150000 messages, more than a 16-bit index counts.
+    ControllerBytesArray sixteen;
+    sixteen.fill(0xB0);
+    SetControllerBytes(song_->controllers, 0, sixteen);
+    SetTrack(*song_, 0, {});
+    int notes = 0;
+    for (int i = 0;; ++i) {
+        const bool note = i / 8 % 2 == 0;
+        if (!song_->store.InsertEvent(i % 8, song_->store.TrackLength(i % 8),
+                                      note ? Note(Quarter) : uint8_t(ControllerEvent), C))
+            break;
+        notes += note;
+    }
+    const std::vector<uint32_t> expected = PreparedWords(*song_);
+    ASSERT_GT(expected.size(), 0x10000u);
+
+    // When it plays to the end of its list, a minute a tick.
+    settings_.TimerResolution = 60000;
+    ASSERT_TRUE(player_->StartPlayback());
+    PlayToEnd(ui_.songLog);
+    player_->StopPlayback();
+
+    // Then the device got the whole list, every note of the song in it.
+    const std::vector<uint32_t> sent = SentWords(*recorder_);
+    EXPECT_EQ(sent.size(), expected.size() + 16);
+    EXPECT_TRUE(sent == WithAllNotesOff(expected));
+    EXPECT_EQ(int(NoteOnVelocities(*recorder_).size()), notes);
 }
 
 TEST_F(PlayerTest, PlayingAgainReopensTheDeviceAndStartsAtVelocity64) {
