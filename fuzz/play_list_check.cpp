@@ -43,10 +43,11 @@ std::string CheckPlayList(const uint8_t* data, size_t size) {
     if (!song) return {};
     KeepNotesToTheMusic(*song);
     const int bars = CountBars(*song);
-    auto list = std::make_unique<PlayList>();
+    // One 2 MB block for every run, not cleared in between: what a run
+    // leaves must not matter, the list ends itself with its terminator.
+    static const auto list = std::make_unique<PlayList>();
     for (int start : {0, 1, bars - 1}) {
         if (start < 0 || !GoToBar(*song, start)) continue;
-        list->entry.fill(PlayEntry{}); // as the player hands it over
         TrackVelocities velocity;
         velocity.fill(StartVelocity);
         const int count = PrepareBuffer(*song, *list, velocity);
