@@ -40,6 +40,12 @@ class FileCommandsTest : public test::MainWindowFixture {
         return path;
     }
     void Modify() { TheSong().store.InsertEvent(0, 0, 0x83, 30); }
+    // A box's caption in bold beside the room a title bar's icon and buttons take.
+    int CaptionRoom(const QString& caption) const {
+        QFont bold = main_->font();
+        bold.setBold(true);
+        return QFontMetrics(bold).horizontalAdvance(caption) + 100;
+    }
 };
 
 TEST_F(FileCommandsTest, NewAsksOnlyWhetherToClearAndCancelKeepsTheMusic) {
@@ -125,6 +131,7 @@ TEST_F(FileCommandsTest, FailedOpenLeavesTheSongItsNameAndItsUndoAsTheyWere) {
         ASSERT_FALSE(answers.Boxes().empty()) << c.what;
         EXPECT_EQ(answers.Boxes().back().caption, "File Error") << c.what;
         EXPECT_EQ(answers.Boxes().back().text, "Error reading file.") << c.what;
+        EXPECT_GE(answers.Boxes().back().width, CaptionRoom(answers.Boxes().back().caption));
         EXPECT_EQ(main_->Name()->FileName(), song) << c.what;
         EXPECT_EQ(Music(), before) << c.what;
         EXPECT_TRUE(TheSong().store.IsModified()) << c.what;
@@ -205,9 +212,7 @@ TEST_F(FileCommandsTest, SaveThatCannotWriteSaysDiskErrorAndWhy) {
     EXPECT_TRUE(box.detail.endsWith(
         "/no_such_folder/song.orv could not be written: No such file or directory."))
         << box.detail.toStdString();
-    QFont bold = main_->font();
-    bold.setBold(true);
-    EXPECT_GE(box.width, QFontMetrics(bold).horizontalAdvance(box.caption) + 100);
+    EXPECT_GE(box.width, CaptionRoom(box.caption));
     EXPECT_NE(main_->Name()->FileName(), PathIn("no_such_folder/song.orv"));
 }
 

@@ -18,6 +18,7 @@
 #include "editor/view/notes_window.h"
 #include "editor/view/score_keys.h"
 #include "editor/view/tools_window.h"
+#include "editor/view/write_failure_box.h"
 #include "music/song_document.h"
 #include "music/song_file.h"
 #include "music/song_replacement.h"
@@ -141,6 +142,7 @@ bool MainWindow::OpenSong(const std::string& path, const SongReader& read) {
     if (!loaded) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("File Error"),
                         QStringLiteral("Error reading file."), QMessageBox::Ok, this);
+        FitCaption(box);
         box.exec();
     }
     return loaded;

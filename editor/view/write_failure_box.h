@@ -1,5 +1,6 @@
 // The box that tells of a file the program could not write: the fixed text
-// the user knows, with the file and the system's reason in its details.
+// the user knows, with the file and the system's reason in its details; and
+// the widening that keeps any message box's caption whole.
 #pragma once
 
 #include <string>
