@@ -17,7 +17,8 @@ const char* const Usage =
     "\n"
     "Without options the editor opens, with the music file if one is named.\n"
     "--render-png   draws one page of the score as the score window shows it\n"
-    "               (from bar N, 1 by default; display compact by default; 620x250)\n"
+    "               (from bar N, 1 by default; display compact by default; 620x250,\n"
+    "               at most 8192x1024)\n"
     "--export-midi  writes the song as a standard MIDI file\n"
     "--export-pdf   prints the whole song on A4 pages (display 2 bars by default)\n"
     "--export-musicxml  writes the song as MusicXML for other notation programs\n"
@@ -100,8 +101,12 @@ bool ReadPageOptions(const QCommandLineParser& parser, const Options& o, Command
     };
     RenderOptions& r = line.render;
     if (parser.isSet(o.bar) && !ParseBarNumber(Text(parser.value(o.bar)), r.bar)) return bad(o.bar);
-    if (parser.isSet(o.size) && !ParsePictureSize(Text(parser.value(o.size)), r.size))
-        return bad(o.size);
+    if (parser.isSet(o.size) && !ParsePictureSize(Text(parser.value(o.size)), r.size)) {
+        bad(o.size);
+        error += " (WxH: width 1 to " + std::to_string(LargestPictureWidth) + ", height 1 to " +
+                 std::to_string(LargestPictureHeight) + ")";
+        return false;
+    }
     if (parser.isSet(o.display)) {
         int type = 0;
         if (!ParseDisplayType(Text(parser.value(o.display)), type)) return bad(o.display);

@@ -67,6 +67,13 @@ TEST(CommandLineTest, ReadsEveryForm) {
          3,
          3,
          {800, 300}},
+        {{"--render-png", "a.png", "--size", "8192x1024", "in.orv"},
+         Form::RenderPng,
+         "in.orv",
+         "a.png",
+         1,
+         0,
+         {8192, 1024}},
         {{"--export-pdf", "a.pdf", "--display", "3", "in.orv"},
          Form::ExportPdf,
          "in.orv",
@@ -138,6 +145,9 @@ TEST(CommandLineTest, RefusesMisuseWithAReason) {
         {{"--render-png", "a.png", "--size", "0x100", "in.orv"}, "bad value for --size"},
         {{"--render-png", "a.png", "--size", "100", "in.orv"}, "bad value for --size"},
         {{"--render-png", "a.png", "--size", "100x99999", "in.orv"}, "bad value for --size"},
+        {{"--render-png", "a.png", "--size", "8192x8192", "in.orv"},
+         "bad value for --size: 8192x8192 (WxH: width 1 to 8192, height 1 to 1024)"},
+        {{"--render-png", "a.png", "--size", "8193x100", "in.orv"}, "bad value for --size"},
     };
     for (const Case& c : cases) {
         CommandLine line;

@@ -14,8 +14,6 @@
 namespace orv {
 namespace {
 
-constexpr int LargestSide = 8192;
-
 // A whole decimal number in [low, high]; anything else is refused.
 bool ParseNumber(std::string_view text, int low, int high, int& value) {
     int parsed = 0;
@@ -56,8 +54,8 @@ bool ParsePictureSize(const std::string& text, QSize& size) {
     const size_t x = text.find('x');
     int width = 0, height = 0;
     if (x == std::string::npos ||
-        !ParseNumber(std::string_view(text).substr(0, x), 1, LargestSide, width) ||
-        !ParseNumber(std::string_view(text).substr(x + 1), 1, LargestSide, height))
+        !ParseNumber(std::string_view(text).substr(0, x), 1, LargestPictureWidth, width) ||
+        !ParseNumber(std::string_view(text).substr(x + 1), 1, LargestPictureHeight, height))
         return false;
     size = QSize(width, height);
     return true;
