@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the whole suite, the
-# sound check through a private PulseAudio server, the
-# whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, the
-# timer tests under ThreadSanitizer, and a short run of the song file fuzzer.
+# sound check through a private PulseAudio server, the whole suite again under
+# AddressSanitizer and UndefinedBehaviorSanitizer, the timer tests under
+# ThreadSanitizer, and a short run of the song file fuzzer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
