@@ -46,7 +46,8 @@ TEST(SynthPlaybackTest, SoundWhereTheNotesAreSilenceAfterTheStop) {
     platform::MidiHandle device = 0;
     ASSERT_EQ(platform::MidiOutputOpen(platform::MidiMapper, device), platform::MidiResult::Ok);
     // The start reads the organ before the timer runs; the file, like the
-    // list, starts after that.
+    // list, starts after that, somewhere between these two times.
+    const auto starting = Clock::now();
     ASSERT_TRUE(DLLPLAYMUSICSTART(device, 8, list.data(), log.Window()));
     const auto started = Clock::now();
     std::this_thread::sleep_until(started + 900ms);
@@ -60,18 +61,20 @@ TEST(SynthPlaybackTest, SoundWhereTheNotesAreSilenceAfterTheStop) {
     const std::vector<int> peaks = test::PeaksPer10Ms(wav.string(), rate);
     std::filesystem::remove(wav);
     ASSERT_EQ(rate, platform::SynthSampleRate);
-    auto at = [&](Clock::time_point t) {
-        return size_t(std::chrono::duration_cast<std::chrono::milliseconds>(t - started).count() /
-                      10);
+    auto at = [&](Clock::time_point t, Clock::time_point from) {
+        return size_t(std::chrono::duration_cast<std::chrono::milliseconds>(t - from).count() / 10);
     };
-    const size_t stop = at(stopped);
+    const size_t stop = at(stopped, started);
+    // The stop is no later in the file than this, however long the start took
+    // on a loaded machine.
+    const size_t latestStop = at(stopped, starting);
     ASSERT_GE(peaks.size(), stop + 110) << "the file ends before the close";
     EXPECT_LE(test::LoudestIn(peaks, 0, 4), 2) << "sound before the first note";
     EXPECT_GE(test::SoftestIn(peaks, 10, 33), 1000) << "the first note is missing";
     EXPECT_GE(test::SoftestIn(peaks, 60, 88), 1000) << "the second note is missing";
     // The release and the reverberation fade below -60 dB within 0.8 s;
     // without the all-notes-off the organ would go on sounding at -20 dB.
-    EXPECT_LE(test::LoudestIn(peaks, stop + 80, peaks.size()), 30) << "sound after the stop";
+    EXPECT_LE(test::LoudestIn(peaks, latestStop + 80, peaks.size()), 30) << "sound after the stop";
 }
 
 } // namespace
