@@ -19,8 +19,8 @@ std::unique_ptr<SongDocument> LoadFuzzSong(const uint8_t* data, size_t size);
 void KeepNotesToTheMusic(SongDocument& song);
 
 // The bars a check starts from: the first few, where most songs end, and a
-// the last of a long song (a 32 KB song of whole notes has 16000 bars, and
-// each GoToBar walks from the start), so that one input stays fast.
+// third of the way, the middle and the last of a long song (a 32 KB song of whole notes has 16000
+// bars, and the walk check compares each with a walk from the start), so that one input stays fast.
 std::vector<int> BarsToVisit(int bars);
 
 // The most pages of one display type a check draws.

@@ -1,6 +1,8 @@
 // The walk: every bar can be reached and counted, and stepping the whole song
 // ends with every track cursor inside its track.
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "fuzz/fuzz_song.h"
 #include "fuzz/pipeline_checks.h"
@@ -18,9 +20,84 @@ std::string CursorsInside(const SongDocument& song) {
     return {};
 }
 
+// Where two songs' walker fields differ, or nothing.
+std::string WalkerDifference(const MusicStore& a, const MusicStore& b) {
+    auto same = [](const auto& x, const auto& y) { return std::equal(x, x + 8, y); };
+    if (!same(a.TrackCursor, b.TrackCursor)) return "track cursors";
+    if (!same(a.trackPosition, b.trackPosition)) return "read positions";
+    if (!same(a.markedCursor, b.markedCursor)) return "bookmark";
+    if (a.SyllableIndex != b.SyllableIndex) return "SyllableIndex";
+    if (a.markedSyllableIndex != b.markedSyllableIndex) return "bookmarked SyllableIndex";
+    if (a.CurrentBar != b.CurrentBar) return "CurrentBar";
+    if (a.markedCurrentBar != b.markedCurrentBar) return "bookmarked CurrentBar";
+    if (a.TicksPerBar != b.TicksPerBar || a.ticksLeftInBar != b.ticksLeftInBar)
+        return "bar count-down";
+    return {};
+}
+
+// GoToBar answers from its index as a walk from the start does, in song and
+// walked alike, for the bars in the order given.
+std::string CompareWithWalk(SongDocument& song, SongDocument& walked,
+                            const std::vector<int>& bars) {
+    for (int bar : bars) {
+        if (GoToBar(song, bar) != GoToBarByWalk(walked, bar))
+            return "GoToBar and the walk from the start disagree whether bar " +
+                   std::to_string(bar) + " exists";
+        if (std::string e = WalkerDifference(song.store, walked.store); !e.empty())
+            return "GoToBar and the walk from the start leave other " + e + " at bar " +
+                   std::to_string(bar);
+    }
+    return {};
+}
+
+// The bars to compare: those a check visits and the two after the last counted.
+std::vector<int> BarsToCompare(int bars) {
+    std::vector<int> visit = BarsToVisit(bars);
+    visit.push_back(bars);
+    visit.push_back(bars + 1);
+    return visit;
+}
+
+// The index against the walk: bars asked for in order (the index grows step
+// by step), then from the last bar down (the index is made anew at once)
+// after an insertion in the middle of a track, after a replacement that keeps
+// the tracks' lengths, and after the undo of both.
+std::string CheckBarIndex(const uint8_t* data, size_t size) {
+    auto song = LoadFuzzSong(data, size);
+    auto walked = LoadFuzzSong(data, size);
+    if (!song || !walked) return {};
+    std::vector<int> visit = BarsToCompare(CountBars(*song));
+    if (std::string e = CompareWithWalk(*song, *walked, visit); !e.empty()) return e;
+
+    std::reverse(visit.begin(), visit.end());
+    const int track = int(size % TrackCount);
+    const uint8_t wholeNote = 1;
+    struct Edit {
+        const char* name;
+        void (*apply)(MusicStore&, int track, uint8_t code);
+    } edits[] = {
+        {"an insertion",
+         [](MusicStore& s, int t, uint8_t code) {
+             s.SaveUndo();
+             s.InsertEvent(t, uint16_t(s.TrackLength(t) / 4 * 2), code, 22);
+         }},
+        {"a replacement",
+         [](MusicStore& s, int t, uint8_t code) { s.ReplaceEvent(t, 0, code, 22); }},
+        {"undo", [](MusicStore& s, int, uint8_t) { s.Undo(); }},
+    };
+    for (const Edit& edit : edits) {
+        edit.apply(song->store, track, wholeNote);
+        edit.apply(walked->store, track, wholeNote);
+        if (std::string e = CompareWithWalk(*song, *walked, visit); !e.empty())
+            return e + " after " + edit.name;
+    }
+    return {};
+}
+
 } // namespace
 
 std::string CheckWalk(const uint8_t* data, size_t size) {
+    if (std::string e = CheckBarIndex(data, size); !e.empty()) return e;
     auto song = LoadFuzzSong(data, size);
     if (!song) return {};
     const int bars = CountBars(*song);

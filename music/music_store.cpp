@@ -74,6 +74,7 @@ void MusicStore::CreateStore(SongHeader& header, VelocityTable& velocities) {
 }
 
 void MusicStore::DestroyStore() {
+    MusicChanged();
     Buffer.reset();
     UndoBuffer.reset();
     HoldingArea.reset();
@@ -95,6 +96,7 @@ void MusicStore::ResetStore() {
     SyllableIndex = 0;
     CurrentBar = 0;
     Modified = false;
+    MusicChanged();
 }
 
 int MusicStore::RefreshKeySignature(const SongHeader& header) {
@@ -153,6 +155,7 @@ bool MusicStore::InsertEvent(int track, uint16_t index, uint8_t code, uint8_t da
     for (int i = track + 1; i <= 8; ++i)
         TrackStart[i] += 2;
     Modified = true;
+    MusicChanged();
     return true;
 }
 
@@ -163,6 +166,7 @@ bool MusicStore::ReplaceEvent(int track, uint16_t index, uint8_t code, uint8_t d
     Buffer[p] = code;
     Buffer[p + 1] = data;
     Modified = true;
+    MusicChanged();
     return true;
 }
 
@@ -176,6 +180,7 @@ bool MusicStore::DeleteEvent(int track, uint16_t index) {
     for (int i = track + 1; i <= 8; ++i)
         TrackStart[i] -= 2;
     Modified = true;
+    MusicChanged();
     return true;
 }
 
@@ -196,6 +201,7 @@ bool MusicStore::Undo() {
     std::memcpy(Buffer.get(), UndoBuffer.get(), BufferSize - 1);
     std::memcpy(TrackStart, savedTrackStart, sizeof TrackStart);
     std::memcpy(TrackCursor, savedTrackCursor, sizeof TrackCursor);
+    MusicChanged();
     return true;
 }
 

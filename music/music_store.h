@@ -39,6 +39,12 @@ class MusicStore {
     uint16_t markedCurrentBar = 0;
     uint16_t TrackTicks[8] = {};
     int16_t KeySignature = 0;
+    // Counts the changes to the music (Buffer and TrackStart), so that what is
+    // made from it, such as the bar index, knows to make itself again. The
+    // store's own operations count theirs; code that writes Buffer or
+    // TrackStart directly calls MusicChanged().
+    uint32_t MusicVersion = 0;
+    void MusicChanged() { ++MusicVersion; }
 
     // The block of the selected track and the holding area of copy and paste.
     uint16_t BlockStart = NoIndex;

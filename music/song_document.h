@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "music/bar_index.h"
 #include "music/music_store.h"
 #include "music/song_header.h"
 #include "music/song_records.h"
@@ -22,6 +23,8 @@ struct SongDocument {
     ControllerTable controllers;
     LyricsText lyrics;
     uint16_t FilterFlags = 0;
+    // Where the bars start, kept by GoToBar.
+    BarIndex barIndex;
 
     // Start-up values (tracks on treble clefs, channel = track number, volume
     // 96, pan 64, tempo 100) and a new, empty store.

@@ -110,6 +110,7 @@ void TakeMusic(const uint8_t* music, size_t size, const TrackLayout& layout, Mus
     std::memset(store.Buffer.get() + size, 0, BufferSize - size);
     std::copy(layout.start, layout.start + 9, store.TrackStart);
     std::fill(store.TrackCursor, store.TrackCursor + 9, 0);
+    store.MusicChanged();
 }
 
 // The channels and velocities of the header are the live ones after a load.

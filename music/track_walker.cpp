@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "music/bar_index.h"
 #include "music/song_document.h"
 #include "music/tie_rule.h"
 
@@ -77,27 +78,112 @@ void CountDownBar(MusicStore& s, uint16_t step) {
 // Everything GoToBar may change, so that a failed call has no effect.
 struct WalkPosition {
     uint16_t cursor[8];
+    uint16_t position[8];
     int16_t marked[8];
-    uint16_t syllable, markedSyllable, bar, markedBar;
+    uint16_t syllable, markedSyllable, bar, markedBar, ticksPerBar;
+    int16_t ticksLeft;
 
     explicit WalkPosition(const MusicStore& s)
         : syllable(s.SyllableIndex), markedSyllable(s.markedSyllableIndex), bar(s.CurrentBar),
-          markedBar(s.markedCurrentBar) {
+          markedBar(s.markedCurrentBar), ticksPerBar(s.TicksPerBar), ticksLeft(s.ticksLeftInBar) {
         std::copy_n(s.TrackCursor, 8, cursor);
+        std::copy_n(s.trackPosition, 8, position);
         std::copy_n(s.markedCursor, 8, marked);
     }
     void RestoreTo(MusicStore& s) const {
         std::copy_n(cursor, 8, s.TrackCursor);
+        std::copy_n(position, 8, s.trackPosition);
         std::copy_n(marked, 8, s.markedCursor);
         s.SyllableIndex = syllable;
         s.markedSyllableIndex = markedSyllable;
         s.CurrentBar = bar;
         s.markedCurrentBar = markedBar;
+        s.TicksPerBar = ticksPerBar;
+        s.ticksLeftInBar = ticksLeft;
     }
 };
 
 bool IsLyricNote(uint8_t code) {
     return IsNote(code) && !(code & TieFlag);
+}
+
+// One step of GoToBar's walk: takes the events that start now and counts the
+// syllables of track 0. Returns whether a bar line was passed (at most one a
+// step), or -1 when the music ended.
+int StepToBarLine(SongDocument& song, WalkState& state, int& accumulated, int barLength) {
+    MusicStore& s = song.store;
+    // A step that takes nothing while a longer note of another track still
+    // sounds is not the end: only -1 means the music ended before the bar.
+    if (StepWalk(song, state) < 0) return -1;
+    if (state.ready[0] == 0 && IsLyricNote(state.code[0])) ++s.SyllableIndex;
+    std::fill_n(state.ready, TrackCount, uint8_t(1));
+    accumulated += state.Step;
+    int passed = 0;
+    if (accumulated >= barLength) {
+        passed = 1;
+        accumulated -= barLength;
+    }
+    AdvanceWalk(song, state);
+    return passed;
+}
+
+BarStart CaptureBarStart(const MusicStore& s) {
+    BarStart start;
+    std::copy_n(s.TrackCursor, 8, start.cursor);
+    std::copy_n(s.trackPosition, 8, start.position);
+    start.syllableIndex = s.SyllableIndex;
+    start.ticksLeftInBar = s.ticksLeftInBar;
+    return start;
+}
+
+void PutBarStart(MusicStore& s, const BarStart& start) {
+    std::copy_n(start.cursor, 8, s.TrackCursor);
+    std::copy_n(start.position, 8, s.trackPosition);
+    s.SyllableIndex = start.syllableIndex;
+    s.ticksLeftInBar = start.ticksLeftInBar;
+}
+
+bool IndexFits(const SongDocument& song, const BarIndex& index) {
+    const MusicStore& s = song.store;
+    return index.made && index.musicVersion == s.MusicVersion &&
+           index.barLength == WalkBarLength(song.header) &&
+           std::equal(s.TrackStart, s.TrackStart + 9, index.trackStart);
+}
+
+// A fresh index holding bar 0, its walk paused there. Uses the store's walker
+// fields as GoToBar's walk does; the caller puts them right afterwards.
+void StartBarIndex(SongDocument& song, BarIndex& index) {
+    MusicStore& s = song.store;
+    index.made = true;
+    index.musicVersion = s.MusicVersion;
+    std::copy_n(s.TrackStart, 9, index.trackStart);
+    index.barLength = WalkBarLength(song.header);
+    index.starts.clear();
+    index.ended = false;
+    index.accumulated = 0;
+    std::fill_n(s.TrackCursor, TrackCount, uint16_t(0));
+    s.SyllableIndex = 0;
+    StartWalk(song, index.walk);
+    index.starts.push_back(CaptureBarStart(s));
+}
+
+// Resumes the index's walk until it holds `bar`; false when the music ends
+// before it. Leaves the store's walker fields anywhere.
+bool ExtendBarIndex(SongDocument& song, BarIndex& index, int bar) {
+    if (bar < int(index.starts.size())) return true;
+    if (index.ended) return false;
+    MusicStore& s = song.store;
+    PutBarStart(s, index.starts.back());
+    s.TicksPerBar = index.barLength;
+    while (int(index.starts.size()) <= bar) {
+        int passed = StepToBarLine(song, index.walk, index.accumulated, index.barLength);
+        if (passed < 0) {
+            index.ended = true;
+            return false;
+        }
+        if (passed) index.starts.push_back(CaptureBarStart(s));
+    }
+    return true;
 }
 
 } // namespace
@@ -207,6 +293,26 @@ bool GoToBar(SongDocument& song, int bar) {
     MusicStore& s = song.store;
     if (bar < 0 || bar > 0xFFFF || !s.Buffer) return false;
     const WalkPosition before(s);
+    BarIndex& index = song.barIndex;
+    if (!IndexFits(song, index)) StartBarIndex(song, index);
+    if (!ExtendBarIndex(song, index, bar)) {
+        before.RestoreTo(s);
+        return false;
+    }
+    // As the walk from the start leaves them: its bookmark of the start.
+    PutBarStart(s, index.starts[size_t(bar)]);
+    s.TicksPerBar = index.barLength;
+    std::fill_n(s.markedCursor, TrackCount, int16_t(0));
+    s.markedSyllableIndex = 0;
+    s.markedCurrentBar = before.bar;
+    s.CurrentBar = static_cast<uint16_t>(bar);
+    return true;
+}
+
+bool GoToBarByWalk(SongDocument& song, int bar) {
+    MusicStore& s = song.store;
+    if (bar < 0 || bar > 0xFFFF || !s.Buffer) return false;
+    const WalkPosition before(s);
     for (int i = 0; i < TrackCount; ++i)
         s.TrackCursor[i] = 0;
     s.SyllableIndex = 0;
@@ -216,22 +322,13 @@ bool GoToBar(SongDocument& song, int bar) {
     WalkState state;
     StartWalk(song, state);
     int accumulated = 0;
-    int bars = 0;
-    while (bars < bar) {
-        // A step that takes nothing while a longer note of another track still
-        // sounds is not the end: only -1 means the music ended before the bar.
-        if (StepWalk(song, state) < 0) {
+    for (int bars = 0; bars < bar;) {
+        int passed = StepToBarLine(song, state, accumulated, barLength);
+        if (passed < 0) {
             before.RestoreTo(s);
             return false;
         }
-        if (state.ready[0] == 0 && IsLyricNote(state.code[0])) ++s.SyllableIndex;
-        std::fill_n(state.ready, TrackCount, uint8_t(1));
-        accumulated += state.Step;
-        if (accumulated >= barLength) {
-            ++bars;
-            accumulated -= barLength;
-        }
-        AdvanceWalk(song, state);
+        bars += passed;
     }
     s.CurrentBar = static_cast<uint16_t>(bar);
     return true;

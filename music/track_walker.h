@@ -47,8 +47,12 @@ bool RestoreWalk(SongDocument& song);
 
 // Puts every track cursor at the first event of the bar (0 = the start),
 // counts SyllableIndex up to it and sets CurrentBar. Fails without effect when
-// the music ends before that bar.
+// the music ends before that bar. Answers from the song's bar index, which it
+// makes lazily, so visiting every bar costs one walk of the song.
 bool GoToBar(SongDocument& song, int bar);
+// The same by a walk from the start of the song every time, without the
+// index; GoToBar must leave the walker exactly as this does.
+bool GoToBarByWalk(SongDocument& song, int bar);
 // Fills TrackTicks and returns the whole bars of the longest track.
 uint16_t CountBars(SongDocument& song);
 uint16_t CurrentBarOf(const SongDocument& song);

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include "music/song_document.h"
+#include "music/song_file.h"
+#include "music/store_blocks.h"
 #include "tests/support/song_builder.h"
 
 namespace orv {
@@ -303,6 +306,105 @@ TEST(TrackWalker, DamagedStoreKeepsTheWalkInsideEachTrack) {
     EXPECT_EQ(StepWalk(song, state), -1);
     EXPECT_FALSE(GoToBar(song, 0));
     EXPECT_EQ(CountBars(song), 0);
+}
+
+// Everything of the walker's that GoToBar sets or leaves alone.
+struct WalkerFields {
+    std::vector<int> cursor, position, marked;
+    int syllable, markedSyllable, bar, markedBar, ticksPerBar, ticksLeft;
+    bool operator==(const WalkerFields&) const = default;
+
+    explicit WalkerFields(const MusicStore& s)
+        : cursor(s.TrackCursor, s.TrackCursor + 8), position(s.trackPosition, s.trackPosition + 8),
+          marked(s.markedCursor, s.markedCursor + 8), syllable(s.SyllableIndex),
+          markedSyllable(s.markedSyllableIndex), bar(s.CurrentBar), markedBar(s.markedCurrentBar),
+          ticksPerBar(s.TicksPerBar), ticksLeft(s.ticksLeftInBar) {}
+};
+
+void PrintTo(const WalkerFields& w, std::ostream* os) {
+    *os << "cursors";
+    for (int c : w.cursor)
+        *os << " " << c;
+    *os << ", syllable " << w.syllable << ", bar " << w.bar << ", bookmark bar " << w.markedBar
+        << ", ticks left " << w.ticksLeft;
+}
+
+// Two tracks whose bar lines fall in the middle of notes, syllables in track 0
+// and a note longer than a bar near the end.
+void BuildBarSong(SongDocument& song) {
+    const uint8_t q = Note(Quarter), h = Note(Half);
+    for (int i = 0; i < 9; ++i) {
+        test::AppendEvent(song, 0, i % 3 ? q : Note(Quarter, TieFlag), 22);
+        test::AppendEvent(song, 0, i % 4 ? h : Rest(Half), 20);
+        test::AppendEvent(song, 1, Note(test::Eighth + i % 2, i % 3 ? 0 : TripletFlag), 30);
+        test::AppendEvent(song, 1, Note(Whole), 30);
+    }
+    test::AppendEvent(song, 0, VolumeEvent | 3, 10);
+    test::AppendEvent(song, 2, Note(Whole), 24);
+    test::AppendEvent(song, 2, Note(Whole, DotFlag), 24);
+}
+
+// The index answers as the walk from the start does, for every change to the
+// music made after it was built up to the last bar.
+TEST(TrackWalker, GoToBarFollowsEveryChangeToTheMusic) {
+    SongDocument other;
+    for (int i = 0; i < 12; ++i)
+        test::AppendEvent(other, 3, Note(Half), 26);
+    const std::vector<uint8_t> otherFile = SongBytes(other);
+
+    struct Change {
+        const char* name;
+        std::function<void(SongDocument&)> apply;
+    } changes[] = {
+        {"insert", [](SongDocument& s) { s.store.InsertEvent(0, 2, Note(Whole), 22); }},
+        {"replace", [](SongDocument& s) { s.store.ReplaceEvent(1, 0, Note(Whole), 30); }},
+        {"delete", [](SongDocument& s) { s.store.DeleteEvent(0, 0); }},
+        {"cut",
+         [](SongDocument& s) {
+             s.store.BlockStart = 2;
+             s.store.BlockEnd = 8;
+             CutBlock(s.store, 1);
+         }},
+        {"paste",
+         [](SongDocument& s) {
+             s.store.BlockStart = 0;
+             s.store.BlockEnd = 6;
+             CopyBlock(s.store, 0);
+             PasteBlock(s.store, 2, 0);
+         }},
+        {"undo",
+         [](SongDocument& s) {
+             s.store.SaveUndo();
+             s.store.DeleteEvent(1, 4);
+             GoToBar(s, 3);
+             s.store.Undo();
+         }},
+        {"load", [&](SongDocument& s) { LoadSongBytes(s, otherFile.data(), otherFile.size()); }},
+        {"reset", [](SongDocument& s) { s.store.ResetStore(); }},
+        {"time signature", [](SongDocument& s) { s.header.SetTime(3, 4); }},
+    };
+    for (const Change& change : changes) {
+        SongDocument song, walked;
+        BuildBarSong(song);
+        BuildBarSong(walked);
+        const int before = CountBars(song);
+        ASSERT_GE(before, 8);
+        GoToBar(song, before + 1); // the whole song is in the index
+        GoToBarByWalk(walked, before + 1);
+        change.apply(song);
+        change.apply(walked);
+        const int after = CountBars(song);
+        for (int bar = after + 1; bar >= 0; --bar) {
+            const WalkerFields earlier(song.store);
+            const bool reached = GoToBar(song, bar);
+            ASSERT_EQ(reached, GoToBarByWalk(walked, bar)) << change.name << " " << bar;
+            ASSERT_EQ(WalkerFields(song.store), WalkerFields(walked.store))
+                << change.name << " " << bar;
+            if (!reached) {
+                ASSERT_EQ(WalkerFields(song.store), earlier) << change.name << " " << bar;
+            }
+        }
+    }
 }
 
 } // namespace
