@@ -69,5 +69,51 @@ void GoToLastBar(benchmark::State& state) {
 }
 BENCHMARK(GoToLastBar)->Unit(benchmark::kMicrosecond);
 
+// A change to the music that leaves it as it was, so that what GoToBar knew
+// of the bars no longer counts.
+void TouchMusic(SongDocument& song) {
+    uint8_t code = 0, data = 0;
+    song.store.GetEvent(0, 0, code, data);
+    song.store.ReplaceEvent(0, 0, code, data);
+}
+
+// The first GoToBar after an edit, to the last bar.
+void GoToLastBarAfterAnEdit(benchmark::State& state) {
+    SongDocument& song = FullSong();
+    const int last = CountBars(song);
+    for (auto _ : state) {
+        TouchMusic(song);
+        benchmark::DoNotOptimize(GoToBar(song, last));
+    }
+    state.counters["bar"] = last;
+}
+BENCHMARK(GoToLastBarAfterAnEdit)->Unit(benchmark::kMicrosecond);
+
+// Every bar in turn after an edit, as printing or the tape window's counter
+// go; the time is for all of them.
+void GoToEveryBarAfterAnEdit(benchmark::State& state) {
+    SongDocument& song = FullSong();
+    const int bars = CountBars(song);
+    for (auto _ : state) {
+        TouchMusic(song);
+        for (int bar = 0; bar <= bars; ++bar)
+            benchmark::DoNotOptimize(GoToBar(song, bar));
+    }
+    state.counters["bars"] = bars + 1;
+}
+BENCHMARK(GoToEveryBarAfterAnEdit)->Unit(benchmark::kMillisecond);
+
+// Any bar once the bars are known: a spread of bars over the whole song.
+void GoToAnyBar(benchmark::State& state) {
+    SongDocument& song = FullSong();
+    const int bars = CountBars(song);
+    int bar = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(GoToBar(song, bar));
+        bar = (bar + 97) % (bars + 1);
+    }
+}
+BENCHMARK(GoToAnyBar)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 } // namespace orv
