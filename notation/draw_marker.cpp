@@ -32,11 +32,8 @@ std::string_view EntryName(const char (&name)[NameSize]) {
 }
 
 int DrawTempo(PageLayout& layout, uint8_t data) {
-    SymbolBitmap tempo;
-    tempo.Load(*layout.canvas, *layout.loader, TempoBitmapName);
-    tempo.Draw(layout.penX + TempoBitmapDx, TempoBitmapY + TopMargin);
-    int width = tempo.Size().width;
-    tempo.Free();
+    layout.tempoMark.Draw(layout.penX + TempoBitmapDx, TempoBitmapY + TopMargin);
+    int width = layout.tempoMark.Size().width;
     // Data 0 names no tempo (playback keeps the tempo it has): no number.
     if (data != 0) {
         char number[8];

@@ -31,8 +31,7 @@ uint16_t PageLayout::DrawPage(SongDocument& songDocument, platform::Canvas& targ
                               const PageContext& context) {
     song = &songDocument;
     canvas = &target;
-    loader = &context.symbols;
-    symbols.Load(target, context.symbols);
+    TakeSymbols(target, context.symbols);
     topMargin = TopMargin;
     selectedTrack = context.selectedTrack >= 0 && context.selectedTrack < TrackCount
                         ? context.selectedTrack
@@ -65,10 +64,31 @@ uint16_t PageLayout::DrawPage(SongDocument& songDocument, platform::Canvas& targ
     WalkPage(displayType, scale);
 
     RestoreWalk(songDocument);
-    symbols.Free();
+    LetGoOfSymbols();
     canvas = nullptr;
-    loader = nullptr;
     return BarCounter;
+}
+
+void PageLayout::TakeSymbols(platform::Canvas& target, const SymbolLoader& loader) {
+    SymbolFunction* const* function = loader.target<SymbolFunction*>();
+    if (function && *function == symbolsFrom_) {
+        symbols.SetTarget(&target);
+        tempoMark.SetTarget(&target);
+        return;
+    }
+    symbols.Load(target, loader);
+    tempoMark.Load(target, loader, TempoBitmapName);
+    symbolsFrom_ = function ? *function : nullptr;
+}
+
+void PageLayout::LetGoOfSymbols() {
+    if (symbolsFrom_) {
+        symbols.SetTarget(nullptr);
+        tempoMark.SetTarget(nullptr);
+    } else {
+        symbols.Free();
+        tempoMark.Free();
+    }
 }
 
 void PageLayout::ClearColumns() {

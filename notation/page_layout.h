@@ -28,6 +28,10 @@ struct PageContext {
     int displayType = CompactDisplay;
     int noteGrayShade = 164; // gray of unselected tracks; limited to 0..255
     int windowWidth = PageRight;
+    // A plain function is taken to give the same pictures every time: the
+    // layout keeps what it loaded from one for the pages after, so the
+    // program's compiled-in pictures are loaded once for the run. Any other
+    // loader is asked again for every page.
     SymbolLoader symbols;
 };
 
@@ -56,6 +60,7 @@ class PageLayout {
     int lyricIndex = 0;  // number of the next syllable shown
     int lyricOffset = 0; // where that syllable starts in the lyrics text
     SymbolSet symbols;
+    SymbolBitmap tempoMark;
     int topMargin = TopMargin;
     int extraWidth = 0; // widening of the current column in Compact mode
     int penX = PageStartX;
@@ -70,12 +75,19 @@ class PageLayout {
 
     // Valid while a page is drawn; the song stays for the hit tests.
     platform::Canvas* canvas = nullptr;
-    const SymbolLoader* loader = nullptr;
     SongDocument* song = nullptr;
 
   private:
+    using SymbolFunction = std::optional<platform::Bitmap>(std::string_view name);
+
+    void TakeSymbols(platform::Canvas& target, const SymbolLoader& loader);
+    void LetGoOfSymbols();
     void ClearColumns();
     void WalkPage(int displayType, double scale);
+
+    // The plain function whose pictures the symbols and the tempo mark hold
+    // between pages; null when they are loaded for each page.
+    SymbolFunction* symbolsFrom_ = nullptr;
 };
 
 // The program's one page layout, shared by the score window and printing.

@@ -48,19 +48,21 @@ class NullCanvas : public platform::Canvas {
     platform::CanvasFont font_ = platform::CanvasFont::System;
 };
 
-// The symbol pictures parsed once, then handed out per page as the program's
-// resources are.
-SymbolLoader CachedSymbols() {
-    auto cache = std::make_shared<std::map<std::string, platform::Bitmap, std::less<>>>();
-    SymbolLoader files = SymbolFileLoader(std::string(test::SourceDir()) + "/resources/symbols");
-    for (int i = 0; i < symbol::Count; ++i)
-        if (auto bitmap = files(SymbolName(i))) (*cache)[std::string(SymbolName(i))] = *bitmap;
-    if (auto tempo = files(TempoBitmapName)) (*cache)[std::string(TempoBitmapName)] = *tempo;
-    return [cache](std::string_view name) -> std::optional<platform::Bitmap> {
-        auto it = cache->find(name);
-        if (it == cache->end()) return std::nullopt;
-        return it->second;
-    };
+// The symbol pictures parsed once and handed out as the program's compiled-in
+// resources are: by a plain function, whose pictures the page layout keeps.
+std::optional<platform::Bitmap> CachedSymbol(std::string_view name) {
+    static const auto cache = [] {
+        std::map<std::string, platform::Bitmap, std::less<>> pictures;
+        SymbolLoader files =
+            SymbolFileLoader(std::string(test::SourceDir()) + "/resources/symbols");
+        for (int i = 0; i < symbol::Count; ++i)
+            if (auto bitmap = files(SymbolName(i))) pictures[std::string(SymbolName(i))] = *bitmap;
+        if (auto tempo = files(TempoBitmapName)) pictures[std::string(TempoBitmapName)] = *tempo;
+        return pictures;
+    }();
+    auto it = cache.find(name);
+    if (it == cache.end()) return std::nullopt;
+    return it->second;
 }
 
 // Eight tracks with a marker each, then short notes with accidentals, ledger
@@ -90,7 +92,7 @@ void BuildDenseSong(SongDocument& song) {
 }
 
 PageContext DenseContext() {
-    return PageContext{0, FourBarsDisplay, 164, 620, CachedSymbols()};
+    return PageContext{0, FourBarsDisplay, 164, 620, CachedSymbol};
 }
 
 void Report(benchmark::State& state, const PageLayout& layout) {
@@ -125,6 +127,26 @@ void BM_DrawDensePageNullCanvas(benchmark::State& state) {
     Report(state, *layout);
 }
 BENCHMARK(BM_DrawDensePageNullCanvas)->Unit(benchmark::kMicrosecond);
+
+// The same page when the layout asks the loader for every page (any loader
+// but a plain function), which hands out copies of pictures parsed once.
+void BM_DrawDensePageAskingForSymbols(benchmark::State& state) {
+    EnsureGuiApplication();
+    auto song = std::make_unique<SongDocument>();
+    BuildDenseSong(*song);
+    auto layout = std::make_unique<PageLayout>();
+    PageContext context = DenseContext();
+    context.symbols = [](std::string_view name) { return CachedSymbol(name); };
+    QImage page(620, 266, QImage::Format_RGB32);
+    for (auto _ : state) {
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        platform::QPainterCanvas canvas(painter);
+        benchmark::DoNotOptimize(layout->DrawPage(*song, canvas, context));
+    }
+    Report(state, *layout);
+}
+BENCHMARK(BM_DrawDensePageAskingForSymbols)->Unit(benchmark::kMicrosecond);
 
 // The same page when every page parses its pictures anew from their text.
 void BM_DrawDensePageParsingSymbols(benchmark::State& state) {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -269,6 +272,55 @@ TEST_F(PageLayoutTest, MissingSymbolLeavesTheRestOfThePage) {
     EXPECT_TRUE(Places("NOTE_BODY4").empty());
     EXPECT_EQ(Places("NOTE_BODY2").size(), 1u);
     EXPECT_EQ(Places("TREBLE").size(), 1u);
+}
+
+std::vector<std::string> askedOfPlainLoader;
+
+std::optional<platform::Bitmap> PlainLoader(std::string_view name) {
+    askedOfPlainLoader.emplace_back(name);
+    return test::SizedSymbolLoader()(name);
+}
+
+std::optional<platform::Bitmap> PlainLoaderWithoutTreble(std::string_view name) {
+    if (name == "TREBLE") return std::nullopt;
+    return test::SizedSymbolLoader()(name);
+}
+
+// The pictures of a plain function are loaded for the first page and kept
+// for the pages after, drawn on each page's own canvas; any other loader is
+// asked for every page, and a change of loader loads the set again.
+TEST_F(PageLayoutTest, PicturesOfAPlainFunctionAreKeptForLaterPages) {
+    test::SetTrack(song, 0, {{TempoEvent, 40}, {Note(Quarter), 15}});
+    askedOfPlainLoader.clear();
+    context.symbols = PlainLoader;
+    for (int page = 0; page < 3; ++page) {
+        test::RecordingCanvas other;
+        layout.DrawPage(song, page == 1 ? other : canvas, context);
+        const test::RecordingCanvas& drawn = page == 1 ? other : canvas;
+        EXPECT_EQ(drawn.BitmapOps("TREBLE").size(), 1u) << page;
+        EXPECT_EQ(drawn.BitmapOps("TEMPO_BITMAP").size(), 1u) << page;
+        EXPECT_EQ(drawn.BitmapOps("NOTE_BODY4").size(), 1u) << page;
+        canvas.Clear();
+    }
+    EXPECT_EQ(askedOfPlainLoader.size(), size_t(symbol::Count) + 1); // the set and the tempo mark
+
+    context.symbols = PlainLoaderWithoutTreble;
+    Draw();
+    EXPECT_TRUE(Places("TREBLE").empty());
+    context.symbols = PlainLoader;
+    Draw();
+    EXPECT_EQ(Places("TREBLE").size(), 1u);
+    EXPECT_EQ(askedOfPlainLoader.size(), 2 * (size_t(symbol::Count) + 1));
+
+    int asked = 0;
+    context.symbols = [&asked](std::string_view name) {
+        ++asked;
+        return test::SizedSymbolLoader()(name);
+    };
+    Draw();
+    Draw();
+    EXPECT_EQ(asked, 2 * (symbol::Count + 1));
+    EXPECT_EQ(Places("TEMPO_BITMAP").size(), 1u);
 }
 
 TEST_F(PageLayoutTest, EmptySongDrawsTheHeaderOnly) {

@@ -1,6 +1,8 @@
-// The score's symbol pictures: the set of 30 loaded once per page, and the
-// single tempo mark loaded per use. Pictures come through an injected loader
-// (Qt resources in the program, files in tests), so the core needs no Qt.
+// The score's symbol pictures: the set of 30, and the single tempo mark.
+// Pictures come through an injected loader (Qt resources in the program,
+// files in tests), so the core needs no Qt. A set or a mark may be kept
+// loaded and drawn on canvas after canvas (SetTarget), so that a picture is
+// read and converted for drawing once, not for every page.
 #pragma once
 
 #include <array>
@@ -78,6 +80,8 @@ class SymbolSet {
     // Width and height; 0 x 0 for an empty or unknown symbol.
     platform::Size SizeOf(int index) const;
     bool Has(int index) const;
+    // Draws the pictures already loaded on another canvas (none: nowhere).
+    void SetTarget(platform::Canvas* target) { target_ = target; }
     void Free();
 
   private:
@@ -94,6 +98,7 @@ class SymbolBitmap {
     // 0 x 0 when not loaded.
     platform::Size Size() const;
     bool IsLoaded() const { return bitmap_.has_value(); }
+    void SetTarget(platform::Canvas* target) { target_ = target; }
     void Free();
 
   private:

@@ -4,11 +4,15 @@
 #include <cstdlib>
 #include <memory>
 #include <numbers>
+#include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <QFontMetrics>
 #include <QPolygon>
 
+#include "platform/qt/image_pixels.h"
 #include "platform/qt/qimage_bitmap.h"
 
 namespace orv::platform {
@@ -32,8 +36,13 @@ double ParameterAngle(double cx, double cy, double rx, double ry, Point p) {
     return std::atan2(dy, dx);
 }
 
+QRgb ToQRgb(Colour c) {
+    return qRgb(c.red, c.green, c.blue);
+}
+
 // The converted images of one bitmap, a few ink and paper colours at a time
-// (black, the selection red and the gray of other tracks).
+// (black, the selection red and the gray of other tracks), and the runs of
+// ink of a mono bitmap.
 struct QImageCache : Bitmap::RenderCache {
     struct Entry {
         Colour ink;
@@ -41,22 +50,80 @@ struct QImageCache : Bitmap::RenderCache {
         QImage image;
     };
     std::vector<Entry> entries;
+    std::optional<PixelRuns> ink;
 };
 
-QImage CachedImage(const Bitmap& bitmap, Colour ink, Colour paper) {
-    if (!bitmap.IsMono()) ink = paper = Black; // colour pictures keep their own colours
+QImageCache& CacheOf(const Bitmap& bitmap) {
     auto* cache = dynamic_cast<QImageCache*>(bitmap.Cache());
     if (!cache) {
         auto fresh = std::make_shared<QImageCache>();
         cache = fresh.get();
         bitmap.SetCache(std::move(fresh));
     }
-    for (const auto& entry : cache->entries) {
+    return *cache;
+}
+
+const QImage& CachedImage(const Bitmap& bitmap, Colour ink, Colour paper) {
+    if (!bitmap.IsMono()) ink = paper = Black; // colour pictures keep their own colours
+    QImageCache& cache = CacheOf(bitmap);
+    for (const auto& entry : cache.entries) {
         if (entry.ink == ink && entry.paper == paper) return entry.image;
     }
-    if (cache->entries.size() >= 4) cache->entries.erase(cache->entries.begin());
-    cache->entries.push_back({ink, paper, ToQImage(bitmap, ink, paper)});
-    return cache->entries.back().image;
+    if (cache.entries.size() >= 4) cache.entries.erase(cache.entries.begin());
+    cache.entries.push_back({ink, paper, ToQImage(bitmap, ink, paper)});
+    return cache.entries.back().image;
+}
+
+const PixelRuns& InkRuns(const Bitmap& bitmap) {
+    QImageCache& cache = CacheOf(bitmap);
+    if (!cache.ink) {
+        cache.ink.emplace();
+        for (int y = 0; y < bitmap.Height(); ++y)
+            for (int x = 0; x < bitmap.Width();) {
+                if (!bitmap.Ink(x, y)) {
+                    ++x;
+                    continue;
+                }
+                const int left = x;
+                while (x < bitmap.Width() && bitmap.Ink(x, y))
+                    ++x;
+                cache.ink->push_back({int16_t(y), int16_t(left), int16_t(x)});
+            }
+    }
+    return *cache.ink;
+}
+
+// The pixels a text covers, from its top-left corner, found by drawing it
+// once on a transparent image with room all round. A page writes the same
+// syllables and bar numbers again and again, and Qt shapes a text anew for
+// every drawing. The fonts are fixed, so the pixels hold for the thread's run.
+const PixelRuns& TextRuns(CanvasFont which, const QFont& font, const QFontMetrics& metrics,
+                          std::string_view text) {
+    thread_local std::unordered_map<std::string, PixelRuns> known[2];
+    auto& texts = known[which == CanvasFont::System ? 0 : 1];
+    std::string key(text);
+    if (auto it = texts.find(key); it != texts.end()) return it->second;
+    if (texts.size() >= 4096) texts.clear();
+
+    const QString s = Latin1(text);
+    const int room = metrics.height();
+    QImage mask(metrics.horizontalAdvance(s) + 2 * room, metrics.height() + 2 * room,
+                QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(QPoint(room, room + metrics.ascent()), s);
+    }
+    PixelRuns runs = OpaqueRuns(mask);
+    for (PixelRun& run : runs) {
+        run.y = int16_t(run.y - room);
+        run.left = int16_t(run.left - room);
+        run.right = int16_t(run.right - room);
+    }
+    return texts.emplace(std::move(key), std::move(runs)).first->second;
 }
 
 } // namespace
@@ -81,10 +148,13 @@ QPainterCanvas::QPainterCanvas(QPainter& painter)
       variableMetrics_(variableFont_) {}
 
 // Bit-exact pixels: no antialiasing (which also disables raster operations)
-// and plain source-over painting.
+// and plain source-over painting. Set only when they differ: each change
+// makes the paint engine look at its state again.
 void QPainterCanvas::PlainPainting() {
-    painter_.setRenderHint(QPainter::Antialiasing, false);
-    painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    if (painter_.testRenderHint(QPainter::Antialiasing))
+        painter_.setRenderHint(QPainter::Antialiasing, false);
+    if (painter_.compositionMode() != QPainter::CompositionMode_SourceOver)
+        painter_.setCompositionMode(QPainter::CompositionMode_SourceOver);
 }
 
 void QPainterCanvas::SetPen(Colour colour, int width) {
@@ -108,12 +178,12 @@ void QPainterCanvas::ThinLine(Point from, Point to) {
     const QColor colour = ToQColor(pen_);
     if (from.y == to.y) {
         int left = std::min(from.x, to.x + 1), right = std::max(from.x, to.x - 1);
-        painter_.fillRect(QRect(left, from.y, right - left + 1, 1), colour);
+        FillOpaque(QRect(left, from.y, right - left + 1, 1), colour);
         return;
     }
     if (from.x == to.x) {
         int top = std::min(from.y, to.y + 1), bottom = std::max(from.y, to.y - 1);
-        painter_.fillRect(QRect(from.x, top, 1, bottom - top + 1), colour);
+        FillOpaque(QRect(from.x, top, 1, bottom - top + 1), colour);
         return;
     }
     QPolygon points;
@@ -170,7 +240,19 @@ void QPainterCanvas::Arc(Rect bounds, Point start, Point end) {
 
 void QPainterCanvas::FillRect(Rect rect, Colour colour) {
     PlainPainting();
-    painter_.fillRect(ToQRect(rect), ToQColor(colour));
+    FillOpaque(ToQRect(rect), ToQColor(colour));
+}
+
+// An opaque colour over a rectangle, written straight into a plain image's
+// pixels (a staff or ledger line is a few pixels of one colour), else
+// through the painter.
+void QPainterCanvas::FillOpaque(const QRect& rect, const QColor& colour) {
+    QPoint offset;
+    QImage* image = rect.isValid() ? PlainImageOf(painter_, offset) : nullptr;
+    if (image)
+        FillPixels(*image, rect.translated(offset), colour.rgb());
+    else
+        painter_.fillRect(rect, colour);
 }
 
 void QPainterCanvas::InvertRect(Rect rect) {
@@ -188,26 +270,57 @@ CanvasFont QPainterCanvas::SelectFont(CanvasFont font) {
 
 void QPainterCanvas::Text(Point topLeft, std::string_view text) {
     const QFont& font = font_ == CanvasFont::System ? systemFont_ : variableFont_;
-    const QString s = Latin1(text);
     const QFontMetrics& metrics = font_ == CanvasFont::System ? systemMetrics_ : variableMetrics_;
+    QPoint offset;
+    if (QImage* image = opaque_ ? nullptr : PlainImageOf(painter_, offset)) {
+        FillRuns(*image, QPoint(topLeft.x, topLeft.y) + offset,
+                 TextRuns(font_, font, metrics, text), ToQRgb(text_));
+        return;
+    }
+    const QString s = Latin1(text);
     PlainPainting();
     if (opaque_)
         painter_.fillRect(
             QRect(topLeft.x, topLeft.y, metrics.horizontalAdvance(s), metrics.height()),
             ToQColor(background_));
-    painter_.setRenderHint(QPainter::TextAntialiasing, false);
-    painter_.setFont(font);
+    if (painter_.testRenderHint(QPainter::TextAntialiasing))
+        painter_.setRenderHint(QPainter::TextAntialiasing, false);
+    // Setting the font anew would drop the font engine the painter found for it.
+    if (painter_.font() != font) painter_.setFont(font);
     painter_.setPen(ToQColor(text_));
     painter_.drawText(QPoint(topLeft.x, topLeft.y + metrics.ascent()), s);
 }
 
 Size QPainterCanvas::TextExtent(std::string_view text) {
     const QFontMetrics& metrics = font_ == CanvasFont::System ? systemMetrics_ : variableMetrics_;
-    return {metrics.horizontalAdvance(Latin1(text)), metrics.height()};
+    // A page measures the same few texts (syllables, bar numbers, names)
+    // again and again, and each measure shapes the text anew. The fonts are
+    // fixed, so a width once measured holds for the thread's whole run.
+    thread_local std::unordered_map<std::string, int> widths[2];
+    auto& known = widths[font_ == CanvasFont::System ? 0 : 1];
+    std::string key(text);
+    auto it = known.find(key);
+    if (it == known.end()) {
+        if (known.size() >= 4096) known.clear();
+        it = known.emplace(std::move(key), metrics.horizontalAdvance(Latin1(text))).first;
+    }
+    return {it->second, metrics.height()};
 }
 
 void QPainterCanvas::AndBitmap(const Bitmap& bitmap, Point topLeft) {
     if (bitmap.IsEmpty()) return;
+    // The raster operation pixel by pixel without the general blending a
+    // raster operation takes in Qt: a page draws a thousand symbols. On white
+    // paper only the ink changes anything.
+    QPoint offset;
+    if (QImage* image = PlainImageOf(painter_, offset)) {
+        const QPoint at = QPoint(topLeft.x, topLeft.y) + offset;
+        if (bitmap.IsMono() && background_ == White)
+            AndRuns(*image, at, InkRuns(bitmap), ToQRgb(text_));
+        else
+            AndImage(*image, at, CachedImage(bitmap, text_, background_));
+        return;
+    }
     PlainPainting();
     painter_.setCompositionMode(QPainter::RasterOp_SourceAndDestination);
     painter_.drawImage(QPoint(topLeft.x, topLeft.y), CachedImage(bitmap, text_, background_));

@@ -1,6 +1,8 @@
 // The canvas over a QPainter. The AND and invert operations are raster
 // operations, which Qt performs on raster devices only: paint on a QImage
-// (Format_RGB32 is best) or on a widget of the raster backend.
+// (Format_RGB32 is best) or on a widget of the raster backend. On a plain
+// RGB32 image (see PlainImageOf) symbols, one-pixel lines and texts go
+// straight into its pixels, exactly as Qt would draw them but faster.
 #pragma once
 
 #include <QColor>
@@ -38,6 +40,7 @@ class QPainterCanvas : public Canvas {
 
   private:
     void PlainPainting();
+    void FillOpaque(const QRect& rect, const QColor& colour);
     void ThinLine(Point from, Point to);
 
     QPainter& painter_;

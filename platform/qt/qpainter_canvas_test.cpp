@@ -125,6 +125,59 @@ TEST(QPainterCanvasTest, ColourBitmapKeepsItsColoursWhateverTheTextColour) {
     EXPECT_EQ(At(image, 4, 2), Black); // blue over the black line
 }
 
+// Symbols on a plain RGB32 image are combined into its pixels directly; a
+// clip (here the whole image) sends them through Qt's raster operation. Both
+// must leave the same pixels, also across the image's edges and under a
+// translated painter.
+TEST(QPainterCanvasTest, AndIntoTheImageEqualsTheRasterOperation) {
+    Bitmap colour = Bitmap::Rgb(4, 3, {0x40, 0xC0, 0xFF});
+    colour.SetPixel(1, 1, Black);
+    const Bitmap cross = Cross();
+    const Point places[] = {{10, 10}, {-1, 5},  {38, 5},  {20, -2}, {20, 28},
+                            {-2, -2}, {39, 29}, {-10, 4}, {50, 4},  {4, 40}};
+    for (QPoint shift : {QPoint(0, 0), QPoint(3, -2)}) {
+        Page direct, rasterOp;
+        rasterOp.painter.setClipRect(rasterOp.image.rect());
+        for (Page* page : {&direct, &rasterOp}) {
+            page->painter.translate(shift);
+            page->canvas->Line({0, 11}, {40, 11});
+            page->canvas->FillRect({0, 20, 40, 25}, {0xF0, 0x0F, 0xFF});
+            int i = 0;
+            for (Point at : places) {
+                page->canvas->SetTextColour(i++ % 2 ? Red : Gray);
+                page->canvas->AndBitmap(cross, at);
+                page->canvas->AndBitmap(colour, {at.x + 3, at.y + 1});
+            }
+        }
+        EXPECT_EQ(direct.Done(), rasterOp.Done()) << shift.x();
+    }
+}
+
+// Texts on a plain RGB32 image are written from the pixels found once for
+// each text; through a clip Qt draws them. Both must leave the same pixels,
+// in both fonts, also across the image's edges.
+TEST(QPainterCanvasTest, TextIntoTheImageEqualsQtsDrawing) {
+    const char* texts[] = {"  2",    " 17",        "123", "la", "lo-rem", "Violin",  "B2A",
+                           "jy(gQ)", "Wj\xc9\xe7", "",    "4",  "12",     "Sustain", "mp ff"};
+    const Point places[] = {{10, 10}, {-6, 3}, {150, 20}, {40, -8}, {60, 52}, {3, 0}};
+    Page direct(160, 60), qt(160, 60);
+    qt.painter.setClipRect(qt.image.rect());
+    for (Page* page : {&direct, &qt}) {
+        page->canvas->FillRect({0, 20, 160, 25}, {0xF0, 0x0F, 0xFF});
+        int i = 0;
+        for (CanvasFont font : {CanvasFont::System, CanvasFont::Variable})
+            for (const char* text : texts)
+                for (Point at : places) {
+                    page->canvas->SelectFont(font);
+                    page->canvas->SetTextColour(i++ % 3 ? Red : Gray);
+                    page->canvas->Text({at.x + i % 7, at.y}, text);
+                }
+    }
+    QImage& drawn = direct.Done();
+    EXPECT_EQ(drawn, qt.Done());
+    EXPECT_GT(Marked(drawn).size(), 500u);
+}
+
 TEST(QPainterCanvasTest, CopyAndStretchReplaceTheDestination) {
     Page page;
     page.canvas->FillRect({0, 0, 40, 30}, Black);
