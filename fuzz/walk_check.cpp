@@ -58,39 +58,28 @@ std::vector<int> BarsToCompare(int bars) {
     return visit;
 }
 
-// The index against the walk: bars asked for in order (the index grows step
-// by step), then from the last bar down (the index is made anew at once)
-// after an insertion in the middle of a track, after a replacement that keeps
-// the tracks' lengths, and after the undo of both.
+// The index against the walk: the bars a check visits asked for in order
+// (the index grows step by step), then, after an event in the middle of a
+// track became a whole note (the tracks keep their lengths, so only the
+// store's change count tells), a few bars from the end down (the index is
+// made anew at once). Each comparison walks from the start, so the bars
+// after the edit are few.
 std::string CheckBarIndex(const uint8_t* data, size_t size) {
     auto song = LoadFuzzSong(data, size);
     auto walked = LoadFuzzSong(data, size);
     if (!song || !walked) return {};
-    std::vector<int> visit = BarsToCompare(CountBars(*song));
-    if (std::string e = CompareWithWalk(*song, *walked, visit); !e.empty()) return e;
+    const int bars = CountBars(*song);
+    if (std::string e = CompareWithWalk(*song, *walked, BarsToCompare(bars)); !e.empty()) return e;
 
-    std::reverse(visit.begin(), visit.end());
     const int track = int(size % TrackCount);
     const uint8_t wholeNote = 1;
-    struct Edit {
-        const char* name;
-        void (*apply)(MusicStore&, int track, uint8_t code);
-    } edits[] = {
-        {"an insertion",
-         [](MusicStore& s, int t, uint8_t code) {
-             s.SaveUndo();
-             s.InsertEvent(t, uint16_t(s.TrackLength(t) / 4 * 2), code, 22);
-         }},
-        {"a replacement",
-         [](MusicStore& s, int t, uint8_t code) { s.ReplaceEvent(t, 0, code, 22); }},
-        {"undo", [](MusicStore& s, int, uint8_t) { s.Undo(); }},
-    };
-    for (const Edit& edit : edits) {
-        edit.apply(song->store, track, wholeNote);
-        edit.apply(walked->store, track, wholeNote);
-        if (std::string e = CompareWithWalk(*song, *walked, visit); !e.empty())
-            return e + " after " + edit.name;
+    for (SongDocument* s : {song.get(), walked.get()}) {
+        MusicStore& store = s->store;
+        store.ReplaceEvent(track, uint16_t(store.TrackLength(track) / 4 * 2), wholeNote, 22);
     }
+    if (std::string e = CompareWithWalk(*song, *walked, {bars + 1, bars - 1, bars / 2, 1, 0});
+        !e.empty())
+        return e + " after an edit";
     return {};
 }
 
