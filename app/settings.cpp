@@ -63,6 +63,8 @@ void ReadSettings(Settings& settings, const std::string& path, const DeviceNames
     settings.AnimatePlayback = Switch(ini, "AnimatePlayback", "ON");
     settings.TimerResolution =
         static_cast<uint16_t>(std::clamp(ini.GetInt(Section, "TimerResolution", 8), 0, 0xFFFF));
+    settings.AutoSaveSeconds = std::clamp(
+        ini.GetInt(Section, "AutoSaveSeconds", DefaultAutoSaveSeconds), 0, MaxAutoSaveSeconds);
 }
 
 bool WriteSettings(const Settings& settings, const std::string& path, const DeviceNames& devices) {
@@ -82,6 +84,7 @@ bool WriteSettings(const Settings& settings, const std::string& path, const Devi
     onOff("PersistentNoteModifiers", settings.PersistentNoteModifiers);
     onOff("AnimatePlayback", settings.AnimatePlayback);
     number("TimerResolution", settings.TimerResolution);
+    number("AutoSaveSeconds", settings.AutoSaveSeconds);
     return ini.Save(path);
 }
 

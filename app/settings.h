@@ -17,6 +17,8 @@ constexpr int DisplayTypeCount = 4;
 extern const char* const DisplayTypeNames[DisplayTypeCount];
 
 constexpr int DefaultToolsX = 173;
+constexpr int DefaultAutoSaveSeconds = 60;
+constexpr int MaxAutoSaveSeconds = 32767;
 constexpr int DefaultToolsY = 315;
 
 struct Settings {
@@ -30,6 +32,8 @@ struct Settings {
     // up to date by the window on every move.
     int ToolsPositionX = DefaultToolsX;
     int ToolsPositionY = DefaultToolsY;
+    // How often modified music is written to the recovery file; 0: never.
+    int AutoSaveSeconds = DefaultAutoSaveSeconds;
 };
 
 // The program's one settings record.
@@ -42,7 +46,7 @@ using DeviceNames = std::vector<std::string>;
 // Reads every key of the settings file at `path` into `settings`; missing keys
 // give their defaults, a missing file gives all defaults.
 void ReadSettings(Settings& settings, const std::string& path, const DeviceNames& devices);
-// Writes all eight keys, leaving the rest of the file alone. False when the
+// Writes every key, leaving the rest of the file alone. False when the
 // file could not be written.
 bool WriteSettings(const Settings& settings, const std::string& path, const DeviceNames& devices);
 

@@ -26,12 +26,13 @@ std::string Describe(const Settings& s) {
     out << "gray " << s.NoteGrayShade << " device " << s.MusicDevice << " timer "
         << s.TimerResolution << " persistent " << s.PersistentNoteModifiers << " animate "
         << s.AnimatePlayback << " display " << s.DisplayType << " tools " << s.ToolsPositionX << ","
-        << s.ToolsPositionY;
+        << s.ToolsPositionY << " autosave " << s.AutoSaveSeconds;
     return out.str();
 }
 
 Settings Make(int16_t gray, int16_t device, uint16_t timer, bool persistent, bool animate,
-              int16_t display, int x = DefaultToolsX, int y = DefaultToolsY) {
+              int16_t display, int x = DefaultToolsX, int y = DefaultToolsY,
+              int autosave = DefaultAutoSaveSeconds) {
     Settings s;
     s.NoteGrayShade = gray;
     s.MusicDevice = device;
@@ -41,6 +42,7 @@ Settings Make(int16_t gray, int16_t device, uint16_t timer, bool persistent, boo
     s.DisplayType = display;
     s.ToolsPositionX = x;
     s.ToolsPositionY = y;
+    s.AutoSaveSeconds = autosave;
     return s;
 }
 
@@ -56,8 +58,8 @@ TEST_F(SettingsTest, Reading) {
         {"every key",
          "[worvela]\nNoteGrayShade=100\nMusicDeviceName=Midi Through Port-0\nDisplayType=3 BARS\n"
          "ToolsPositionX=400\nToolsPositionY=-20\nPersistentNoteModifiers=ON\n"
-         "AnimatePlayback=OFF\nTimerResolution=1\n",
-         TwoDevices, Make(100, 1, 1, true, false, 2, 400, -20)},
+         "AnimatePlayback=OFF\nTimerResolution=1\nAutoSaveSeconds=15\n",
+         TwoDevices, Make(100, 1, 1, true, false, 2, 400, -20, 15)},
         {"mapper", "[worvela]\nMusicDeviceName=MIDI Mapper\n", TwoDevices,
          Make(164, -1, 8, false, true, 0)},
         {"file device", "[worvela]\nMusicDeviceName=File\n", {}, Make(164, -2, 8, false, true, 0)},
@@ -73,8 +75,13 @@ TEST_F(SettingsTest, Reading) {
          Make(164, 0, 8, false, true, 3)},
         {"switches match case", "[worvela]\nPersistentNoteModifiers=on\nAnimatePlayback=On\n",
          TwoDevices, Make(164, 0, 8, false, false, 0)},
-        {"numbers that are not", "[worvela]\nNoteGrayShade=gray\nTimerResolution=fast\n",
-         TwoDevices, Make(0, 0, 0, false, true, 0)},
+        {"numbers that are not",
+         "[worvela]\nNoteGrayShade=gray\nTimerResolution=fast\nAutoSaveSeconds=often\n", TwoDevices,
+         Make(0, 0, 0, false, true, 0, DefaultToolsX, DefaultToolsY, 0)},
+        {"autosave off", "[worvela]\nAutoSaveSeconds=0\n", TwoDevices,
+         Make(164, 0, 8, false, true, 0, DefaultToolsX, DefaultToolsY, 0)},
+        {"autosave out of range", "[worvela]\nAutoSaveSeconds=-5\n", TwoDevices,
+         Make(164, 0, 8, false, true, 0, DefaultToolsX, DefaultToolsY, 0)},
         {"gray above 255", "[worvela]\nNoteGrayShade=300\n", TwoDevices,
          Make(255, 0, 8, false, true, 0)},
         {"gray below 0", "[worvela]\nNoteGrayShade=-4\n", TwoDevices,
@@ -101,14 +108,14 @@ TEST_F(SettingsTest, UnknownNamesKeepTheDeviceAndLayout) {
     EXPECT_EQ(s.DisplayType, 3);
 }
 
-TEST_F(SettingsTest, WritingAllEightKeysInOrder) {
+TEST_F(SettingsTest, WritingEveryKeyInOrder) {
     struct Case {
         Settings settings;
         DeviceNames devices;
         const char* deviceText;
     } cases[] = {
         {Make(164, 0, 8, false, true, 0), TwoDevices, "Orvela Synthesizer"},
-        {Make(20, 1, 1, true, false, 3, -5, 700), TwoDevices, "Midi Through Port-0"},
+        {Make(20, 1, 1, true, false, 3, -5, 700, 0), TwoDevices, "Midi Through Port-0"},
         {Make(164, -1, 8, false, true, 1), TwoDevices, "MIDI Mapper"},
         {Make(164, -2, 8, false, true, 2), {}, "File"},
         {Make(164, 0, 8, false, true, 0), {}, ""},
@@ -125,7 +132,8 @@ TEST_F(SettingsTest, WritingAllEightKeysInOrder) {
             "ToolsPositionY=" + std::to_string(s.ToolsPositionY) + "\n" +
             "PersistentNoteModifiers=" + (s.PersistentNoteModifiers ? "ON" : "OFF") + "\n" +
             "AnimatePlayback=" + (s.AnimatePlayback ? "ON" : "OFF") + "\n" +
-            "TimerResolution=" + std::to_string(s.TimerResolution) + "\n";
+            "TimerResolution=" + std::to_string(s.TimerResolution) + "\n" +
+            "AutoSaveSeconds=" + std::to_string(s.AutoSaveSeconds) + "\n";
         EXPECT_EQ(Read(), expected);
 
         // What was written reads back as the same record, except that with no

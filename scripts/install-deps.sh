@@ -9,6 +9,7 @@ packages=(
     libfluidsynth-dev fluid-soundfont-gm librtmidi-dev libasound2-dev libpulse-dev libsndfile1-dev
     pulseaudio pulseaudio-utils
     python3-mido
+    xvfb xdotool
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
 )

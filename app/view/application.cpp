@@ -4,9 +4,12 @@
 
 #include "app/program_paths.h"
 #include "app/view/about_dialog.h"
+#include "app/view/auto_saver.h"
 #include "editor/view/main_window.h"
+#include "editor/view/song_history.h"
 #include "editor/view/tools_window.h"
 #include "music/song_document.h"
+#include "notation/view/name_window.h"
 #include "platform/services/midi_output.h"
 #include "platform/services/synth_midi_port.h"
 #include "playback/sound_choices.h"
@@ -52,6 +55,9 @@ Application::Application(ApplicationOptions options) : options_(std::move(option
 }
 
 Application::~Application() {
+    // Ending through Exit: the music was saved or given up, nothing to recover.
+    SetSongSettledHook(nullptr);
+    saver_.reset();
     if (MakeParentDirectories(settingsPath_))
         WriteSettings(TheSettings(), settingsPath_, Devices());
     TheSong().store.DestroyStore();
@@ -64,7 +70,18 @@ void Application::Start() {
     main_ = std::make_unique<MainWindow>(programDirectory_, DataDirectory(programDirectory_));
     if (options_.commandLineFile.empty()) ShowAboutDialog(main_.get());
     main_->show();
-    main_->SetUp(options_.commandLineFile);
+    main_->SetUp("");
+    if (!options_.recoveryDirectory.empty()) {
+        saver_ = std::make_unique<AutoSaver>(options_.recoveryDirectory, [] {
+            MainWindow* main = TheMainWindow();
+            return main && main->Name() ? main->Name()->FileName() : std::string();
+        });
+        SetSongSettledHook([saver = saver_.get()] { saver->Discard(); });
+    }
+    // Music that a run which did not end normally left behind comes before
+    // the file named on the command line.
+    const bool recovered = saver_ && OfferRecoveredMusic(*main_, *saver_);
+    if (!recovered && !options_.commandLineFile.empty()) main_->LoadFile(options_.commandLineFile);
 
     Settings& settings = TheSettings();
     ReadSettings(settings, settingsPath_, Devices());

@@ -10,6 +10,7 @@
 
 namespace orv {
 
+class AutoSaver;
 class MainWindow;
 
 struct ApplicationOptions {
@@ -21,6 +22,9 @@ struct ApplicationOptions {
     // Load the built-in synthesizer's SoundFont in the background once the
     // settings choose it, so that the first Play answers at once too.
     bool preloadSynthesizer = false;
+    // Where unsaved music is kept for recovery after a crash; empty: nowhere
+    // (no autosave, and no question about music left behind).
+    std::string recoveryDirectory;
 };
 
 class Application {
@@ -32,12 +36,14 @@ class Application {
     ~Application();
 
     // Creates the windows, shows About when no file was named, shows the main
-    // window, opens the named file and reads the settings.
+    // window, offers music that a crashed run left behind or else opens the
+    // named file, and reads the settings.
     void Start();
     // The message loop, until the main window closes.
     int Run();
 
     MainWindow* Main() const { return main_.get(); }
+    AutoSaver* Saver() const { return saver_.get(); }
     const std::string& ProgramDirectory() const { return programDirectory_; }
     const std::string& SettingsPath() const { return settingsPath_; }
 
@@ -48,6 +54,7 @@ class Application {
     std::string programDirectory_;
     std::string settingsPath_;
     std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<AutoSaver> saver_;
 };
 
 // The directory the program runs from, as the running Application found it.

@@ -241,7 +241,8 @@ TEST_F(ApplicationTest, SettingsAreWrittenAtExitAndReadAtTheNextStart) {
                                    "ToolsPositionY=200\n"
                                    "PersistentNoteModifiers=OFF\n"
                                    "AnimatePlayback=OFF\n"
-                                   "TimerResolution=8\n");
+                                   "TimerResolution=8\n"
+                                   "AutoSaveSeconds=60\n");
     auto again = Start();
     EXPECT_EQ(again->Main()->Tools()->pos(), QPoint(300, 200));
     EXPECT_FALSE(TheSettings().AnimatePlayback);

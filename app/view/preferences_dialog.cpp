@@ -4,8 +4,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "editor/field_number.h"
 #include "editor/view/main_window.h"
@@ -34,7 +36,8 @@ PreferencesDialog::PreferencesDialog(QWidget* parent, const Settings& settings,
                                      const DeviceNames& devices)
     : CenteredDialog(parent, HelpContext) {
     setWindowTitle(QStringLiteral("Preferences"));
-    SetSizeInUnits(175, 145);
+    // One row taller than the other settings need, for the autosave interval.
+    SetSizeInUnits(175, 160);
 
     Place(new QLabel(QStringLiteral("Note gray shade:")), -1, 16, 20, 61, 8);
     shadeNumber_ = new QLineEdit(QString::number(settings.NoteGrayShade));
@@ -80,9 +83,18 @@ PreferencesDialog::PreferencesDialog(QWidget* parent, const Settings& settings,
     resolution_->setAlignment(Qt::AlignCenter);
     Place(resolution_, ResolutionField, 112, 93, 16, 12);
 
-    AddButton(ControlOk, QStringLiteral("&OK"), 36, 119, 24, 14, true);
-    AddButton(ControlCancel, QStringLiteral("&Cancel"), 68, 119, 31, 14);
-    AddButton(ControlHelp, QStringLiteral("&Help"), 108, 119, 31, 14);
+    Place(new QLabel(QStringLiteral("Autosave every")), -1, 16, 110, 56, 8);
+    autoSave_ = new QLineEdit(QString::number(settings.AutoSaveSeconds));
+    autoSave_->setAlignment(Qt::AlignCenter);
+    // Digits only: a slip of the keyboard must not turn the autosave off.
+    autoSave_->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,5}")), autoSave_));
+    Place(autoSave_, AutoSaveField, 74, 108, 24, 12);
+    Place(new QLabel(QStringLiteral("seconds")), -1, 102, 110, 40, 8);
+
+    AddButton(ControlOk, QStringLiteral("&OK"), 36, 134, 24, 14, true);
+    AddButton(ControlCancel, QStringLiteral("&Cancel"), 68, 134, 31, 14);
+    AddButton(ControlHelp, QStringLiteral("&Help"), 108, 134, 31, 14);
 
     connect(shadeNumber_, &QLineEdit::editingFinished, this, &PreferencesDialog::ShadeNumberLeft);
     connect(shadeBar_, &QScrollBar::actionTriggered, this, &PreferencesDialog::ShadeBarAction);
@@ -131,6 +143,10 @@ void PreferencesDialog::Apply(Settings& settings) const {
     const int resolution = ParseDecimal(std::string_view(typed.constData(), size_t(typed.size())));
     if (resolution >= 0 && resolution <= MaxResolution)
         settings.TimerResolution = uint16_t(resolution);
+    // 0 turns the autosave off; an empty field keeps the interval.
+    bool number = false;
+    const int seconds = autoSave_->text().toInt(&number);
+    if (number) settings.AutoSaveSeconds = std::min(seconds, MaxAutoSaveSeconds);
 }
 
 void ShowPreferences(QWidget* owner) {

@@ -1,6 +1,7 @@
 // "Preferences": the gray of the other tracks' notes, the MIDI output device,
-// the score layout, the two note-entry and playback switches and the timer
-// resolution. Changes stay in memory; they reach the settings file at exit.
+// the score layout, the two note-entry and playback switches, the timer
+// resolution and how often unsaved music is kept for recovery. Changes stay in
+// memory; they reach the settings file at exit.
 #pragma once
 
 #include "app/settings.h"
@@ -24,7 +25,8 @@ class PreferencesDialog : public CenteredDialog {
         DisplayList,
         PersistentBox,
         AnimateBox,
-        ResolutionField = 108
+        ResolutionField = 108,
+        AutoSaveField = 109
     };
 
     // `devices` are the output devices' names, device 0 first; an empty name
@@ -49,6 +51,7 @@ class PreferencesDialog : public CenteredDialog {
     QCheckBox* persistent_;
     QCheckBox* animate_;
     QLineEdit* resolution_;
+    QLineEdit* autoSave_;
     int sampleShade_ = -1;
 };
 

@@ -26,6 +26,7 @@ Settings Stored() {
     s.PersistentNoteModifiers = false;
     s.AnimatePlayback = true;
     s.TimerResolution = 8;
+    s.AutoSaveSeconds = 60;
     return s;
 }
 
@@ -94,6 +95,7 @@ TEST_F(PreferencesDialogTest, OpensOnTheSettingsAndOkStoresTheControls) {
     EXPECT_FALSE(persistent->isChecked());
     EXPECT_TRUE(animate->isChecked());
     EXPECT_EQ(Edit(dialog.get(), C::ResolutionField)->text(), "8");
+    EXPECT_EQ(Edit(dialog.get(), C::AutoSaveField)->text(), "60");
 
     Choose(display, "Compact");
     Click(dialog.get(), C::PersistentBox);
@@ -202,6 +204,22 @@ TEST_F(PreferencesDialogTest, ATimerResolutionAbove127IsNotStored) {
     }
 }
 
+TEST_F(PreferencesDialogTest, TheAutosaveIntervalTakesDigitsOnlyAndZeroTurnsItOff) {
+    const struct {
+        const char* typed;
+        int expected;
+    } cases[] = {
+        {"30", 30}, {"0", 0}, {"", 60}, {"off", 60}, {"2m", 2}, {"99999", 32767}, {"-5", 5},
+    };
+    for (const auto& c : cases) {
+        settings_.AutoSaveSeconds = 60;
+        auto dialog = Open();
+        Type(dialog.get(), C::AutoSaveField, c.typed);
+        Ok(*dialog);
+        EXPECT_EQ(settings_.AutoSaveSeconds, c.expected) << c.typed;
+    }
+}
+
 // Through the program's own entry, on its settings and its device list.
 class ShowPreferencesTest : public PreferencesDialogTest {
   protected:
@@ -219,6 +237,7 @@ TEST_F(ShowPreferencesTest, CancelAfterChangesLeavesEverySetting) {
             Click(modal, C::PersistentBox);
             Click(modal, C::AnimateBox);
             Type(modal, C::ResolutionField, "3");
+            Type(modal, C::AutoSaveField, "5");
             Click(modal, ControlCancel);
         },
         seen);
@@ -232,6 +251,7 @@ TEST_F(ShowPreferencesTest, CancelAfterChangesLeavesEverySetting) {
     EXPECT_EQ(now.PersistentNoteModifiers, before.PersistentNoteModifiers);
     EXPECT_EQ(now.AnimatePlayback, before.AnimatePlayback);
     EXPECT_EQ(now.TimerResolution, before.TimerResolution);
+    EXPECT_EQ(now.AutoSaveSeconds, before.AutoSaveSeconds);
 }
 
 TEST_F(ShowPreferencesTest, OkChoosesAnInstalledDeviceByItsNumber) {

@@ -16,6 +16,7 @@
 #include "app/view/export_musicxml_batch.h"
 #include "app/view/pdf_command.h"
 #include "app/view/render_command.h"
+#include "history/recovery_place.h"
 #include "music/temporary_files.h"
 
 namespace {
@@ -33,6 +34,7 @@ int RunEditor(int argc, char** argv, const std::string& file) {
     orv::ApplicationOptions options;
     options.commandLineFile = file;
     options.preloadSynthesizer = true;
+    options.recoveryDirectory = orv::RecoveryDirectory();
     {
         orv::Application application(options);
         application.Start();

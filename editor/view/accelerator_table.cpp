@@ -15,9 +15,15 @@ constexpr Qt::KeyboardModifiers Ctrl = Qt::ControlModifier;
 constexpr Qt::KeyboardModifiers Alt = Qt::AltModifier;
 
 constexpr AcceleratorRecord Table[] = {
+    {Key, Qt::Key_N, Ctrl, CmdNew},
     {Key, Qt::Key_O, Ctrl, CmdOpen},
+    {Key, Qt::Key_S, Ctrl, CmdSave},
     {Key, Qt::Key_P, Ctrl, CmdPrint},
+    {Key, Qt::Key_Q, Ctrl, CmdExit},
     {Key, Qt::Key_Backspace, Alt, CmdUndo},
+    {Key, Qt::Key_Z, Ctrl, CmdUndo},
+    {Key, Qt::Key_Y, Ctrl, CmdRedo},
+    {Key, Qt::Key_Z, Ctrl | Shift, CmdRedo},
     {Key, Qt::Key_C, Ctrl, CmdCopy},
     {Key, Qt::Key_Insert, Ctrl, CmdCopy},
     {Key, Qt::Key_X, Ctrl, CmdCut},

@@ -22,6 +22,7 @@ enum CommandId : int {
     CmdAnnotation = 204,
     CmdGoto = 205,
     CmdLyrics = 206,
+    CmdRedo = 207,
     CmdFilter = 208,
     CmdSignatures = 209,
     CmdFirstTool = 301,

@@ -1,4 +1,4 @@
-// The Edit menu: Undo, the clipboard of marked blocks (Copy, Cut, and Paste
+// The Edit menu: Undo and Redo, the clipboard of marked blocks (Copy, Cut, and Paste
 // and Delete from the score's right-button menu), and the song's dialogs.
 #include "editor/view/annotation_dialog.h"
 #include "editor/view/command_ids.h"
@@ -8,6 +8,7 @@
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
 #include "editor/view/signatures_dialog.h"
+#include "editor/view/song_history.h"
 #include "music/song_document.h"
 #include "music/store_blocks.h"
 #include "notation/page_layout.h"
@@ -30,11 +31,6 @@ int TrackFor(MainWindow& main, const char* refusal) {
 
 void RepaintScore(MainWindow& main) {
     if (NotesWindow* notes = main.Notes()) notes->ShowBar(-1);
-}
-
-void UndoLastChange(MainWindow& main) {
-    if (!TheSong().store.Undo()) return;
-    if (NotesWindow* notes = main.Notes()) notes->ShowReplacedMusic();
 }
 
 void CopyOrCut(MainWindow& main, bool cut) {
@@ -67,7 +63,10 @@ void Paste(MainWindow& main) {
 bool RunEditCommand(MainWindow& main, int id) {
     switch (id) {
     case CmdUndo:
-        UndoLastChange(main);
+        UndoSongChange(main);
+        return true;
+    case CmdRedo:
+        RedoSongChange(main);
         return true;
     case CmdCopy:
         CopyOrCut(main, false);

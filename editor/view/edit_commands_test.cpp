@@ -75,12 +75,16 @@ TEST_F(EditCommandsTest, CutBlockPastesBackAtThePointerAndUndoes) {
     EXPECT_EQ(Track(0), original);
     EXPECT_EQ(store.HoldingSize, 6); // ready to paste again
 
+    // Undo takes back the paste, then the cut; with Undo grayed its key does
+    // nothing more.
     PressKey(Qt::Key_Backspace, Qt::AltModifier, "\b");
     EXPECT_EQ(Track(0).size(), original.size() - 6);
+    EXPECT_TRUE(main_->Menus().Action(CmdUndo)->isEnabled());
+    PressKey(Qt::Key_Backspace, Qt::AltModifier, "\b");
+    EXPECT_EQ(Track(0), original);
     EXPECT_FALSE(main_->Menus().Action(CmdUndo)->isEnabled());
-    // With Undo grayed its key does nothing more.
     PressKey(Qt::Key_Backspace, Qt::AltModifier, "\b");
-    EXPECT_EQ(Track(0).size(), original.size() - 6);
+    EXPECT_EQ(Track(0), original);
 }
 
 } // namespace

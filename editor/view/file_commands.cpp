@@ -17,6 +17,7 @@
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
 #include "editor/view/print_commands.h"
+#include "editor/view/song_history.h"
 #include "music/lyrics.h"
 #include "music/song_document.h"
 #include "music/song_file.h"
@@ -64,6 +65,7 @@ void NewMusic(MainWindow& main) {
     SongDocument& song = TheSong();
     song.store.ResetStore();
     ClearLyrics(song.lyrics);
+    StartNewHistory();
     if (NotesWindow* notes = main.Notes()) notes->ShowBar(0);
     if (NameWindow* name = main.Name()) name->ShowFileName("*.orv");
 }
@@ -97,6 +99,7 @@ bool SaveMusic(MainWindow& main) {
         ShowExportFailure(&main, "Disk Error!", path, std::strerror(fault));
         return false;
     }
+    MarkSongSaved();
     if (NameWindow* name = main.Name()) name->ShowFileName(path);
     return true;
 }

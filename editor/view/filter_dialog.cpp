@@ -5,6 +5,7 @@
 
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
+#include "editor/view/song_history.h"
 #include "music/song_document.h"
 
 namespace orv {
@@ -37,11 +38,14 @@ void FilterDialog::Apply() {
 
 int ShowFilterDialog(QWidget* parent) {
     int result;
+    const uint16_t before = TheSong().FilterFlags;
     {
         FilterDialog dialog(parent ? parent : TheMainWindow(), TheSong());
         result = dialog.exec();
         if (result == ControlOk) dialog.Apply();
     }
+    // Not kept in the file, yet a change that Undo takes back like the others.
+    if (TheSong().FilterFlags != before) RecordSongChange();
     if (NotesWindow* notes = TheNotesWindow()) notes->ShowBar(-1);
     return result;
 }

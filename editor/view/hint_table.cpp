@@ -17,6 +17,7 @@ constexpr HintRecord Table[] = {
     {CmdPreferences, "Customize Orvela"},
     {CmdExit, "Exit from the program"},
     {CmdUndo, "Undo the last note change"},
+    {CmdRedo, "Redo the last change that was undone"},
     {CmdCopy, "Copy marked music to a holding area"},
     {CmdCut, "Copy marked music to a holding area and delete the marked notes from the score"},
     {CmdPaste, "Insert music in the holding area into the score at cursor position"},

@@ -17,6 +17,7 @@
 #include "editor/view/commands.h"
 #include "editor/view/notes_window.h"
 #include "editor/view/score_keys.h"
+#include "editor/view/song_history.h"
 #include "editor/view/tools_window.h"
 #include "editor/view/write_failure_box.h"
 #include "music/song_document.h"
@@ -84,6 +85,7 @@ MainWindow::MainWindow(const std::string& programDirectory, const std::string& d
     parts_->SetTrackSetupHook([this](int track) { RunTrackSetup(this, track); });
     parts_->SetPlayingQuery([] { return TheTapeWindow() && TheTapeWindow()->IsPlaying(); });
     InstallStoreHandlers();
+    StartNewHistory();
     ShowTransposeMark();
     qApp->installEventFilter(this);
 }
@@ -101,7 +103,12 @@ MainWindow::~MainWindow() {
 
 void MainWindow::InstallStoreHandlers() {
     SetDebugErrorHandler(ShowDebugError);
-    SetUndoStateHandler([this](bool available) { menus_->Action(CmdUndo)->setEnabled(available); });
+    // An edit takes the store's undo copy just before it changes the music: a
+    // change not recorded yet is its own step, and Undo can take back the next.
+    SetUndoStateHandler([this](bool available) {
+        RecordSongChange();
+        if (available) menus_->Action(CmdUndo)->setEnabled(true);
+    });
     SetBlockStateHandler([this](bool marked) {
         menus_->Action(CmdCopy)->setEnabled(marked);
         menus_->Action(CmdCut)->setEnabled(marked);
@@ -131,6 +138,9 @@ bool MainWindow::OpenSong(const std::string& path, const SongReader& read) {
     const bool loaded = ReplaceSong(song, read);
     if (loaded) {
         if (name_) name_->ShowFileName(path);
+        // A reader that leaves the song modified (music no file of ours holds)
+        // starts a history without a saved state.
+        StartNewHistory(!song.store.IsModified());
         GoToBar(song, 0);
         if (notes_) {
             notes_->ShowBar(0);
@@ -150,9 +160,13 @@ bool MainWindow::OpenSong(const std::string& path, const SongReader& read) {
 
 bool MainWindow::RunCommand(int id) {
     // While music plays the tool commands have no handler: the palette is off.
-    if (ToolIndexOf(id) >= 0) return (tape_ && tape_->IsPlaying()) || RunToolCommand(*this, id);
-    return RunFileCommand(*this, id) || RunEditCommand(*this, id) || RunPlayCommand(*this, id) ||
-           RunHelpCommand(*this, id);
+    const bool known = ToolIndexOf(id) >= 0
+                           ? (tape_ && tape_->IsPlaying()) || RunToolCommand(*this, id)
+                           : RunFileCommand(*this, id) || RunEditCommand(*this, id) ||
+                                 RunPlayCommand(*this, id) || RunHelpCommand(*this, id);
+    // Whatever the command changed in the song is one step of the history.
+    RecordSongChange();
+    return known;
 }
 
 void MainWindow::SetPlayingMenus(bool stopped) {

@@ -442,32 +442,38 @@ TEST_F(MainWindowTest, TheScoresMenuDeletesAndPastesWhereTheButtonWasPressed) {
 TEST_F(MainWindowTest, UndoAfterScrollingKeepsWalkPageCounterAndLyricsTogether) {
     TheSettings().DisplayType = FourBarsDisplay;
     NotesWindow* notes = main_->Notes();
+    // A click on the scroll bar's right arrow shows bar 2, where a note goes in.
+    QScrollBar* bar = notes->ScrollBar();
+    const auto clickRight = [bar] {
+        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
+        QCoreApplication::processEvents();
+    };
+    clickRight();
+    ASSERT_EQ(notes->FirstBar(), 1);
     notes->repaint();
     const QPoint origin = ScreenPointOf(notes, notes->ClientRect().topLeft());
     Pointer().MoveTo(origin + QPoint(NotesOnPage(notes->Layout())[1].second + 6, HeadY(24)));
     PressKey(Qt::Key_Insert);
     ASSERT_TRUE(Menus().Action(CmdUndo)->isEnabled());
 
-    // Four clicks on the scroll bar's right arrow.
-    QScrollBar* bar = notes->ScrollBar();
-    for (int i = 0; i < 4; ++i) {
-        QTest::mouseClick(bar, Qt::LeftButton, {}, QPoint(bar->width() - 4, bar->height() / 2));
-        QCoreApplication::processEvents();
-    }
-    ASSERT_EQ(notes->FirstBar(), 4);
+    // Four more clicks.
+    for (int i = 0; i < 4; ++i)
+        clickRight();
+    ASSERT_EQ(notes->FirstBar(), 5);
 
+    // Undo shows the bar of the change, bar 2.
     PressKey(Qt::Key_Backspace, Qt::AltModifier, "\b");
     notes->repaint();
     SongDocument& song = TheSong();
     const MusicStore& store = song.store;
     const std::vector<uint16_t> cursors(store.TrackCursor, store.TrackCursor + 8);
     const uint16_t syllable = SyllableIndexOf(song);
-    EXPECT_EQ(CurrentBarOf(song), 4);
-    EXPECT_EQ(notes->FirstBar(), 4);
-    EXPECT_EQ(main_->Tape()->ShownCounter(), 5);
-    // The walk stands where a fresh walk to bar 5 of the music after the undo
+    EXPECT_EQ(CurrentBarOf(song), 1);
+    EXPECT_EQ(notes->FirstBar(), 1);
+    EXPECT_EQ(main_->Tape()->ShownCounter(), 2);
+    // The walk stands where a fresh walk to bar 2 of the music after the undo
     // stands: the page, the lyrics and Play start there.
-    ASSERT_TRUE(GoToBar(song, 4));
+    ASSERT_TRUE(GoToBar(song, 1));
     EXPECT_EQ(std::vector<uint16_t>(store.TrackCursor, store.TrackCursor + 8), cursors);
     EXPECT_EQ(SyllableIndexOf(song), syllable);
     EXPECT_EQ(NotesOnPage(notes->Layout())[0].first, store.TrackCursor[0]);

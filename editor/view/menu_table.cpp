@@ -9,9 +9,9 @@ using enum MenuRow;
 
 constexpr MenuRecord Table[] = {
     {Menu, 0, "&File"},
-    {Item, CmdNew, "&New"},
+    {Item, CmdNew, "&New\tCtrl+N"},
     {Item, CmdOpen, "&Open\tCtrl+O"},
-    {Item, CmdSave, "&Save"},
+    {Item, CmdSave, "&Save\tCtrl+S"},
     {Separator, 0, ""},
     {Item, CmdMakeMidiFile, "&Make MIDI File"},
     {Item, CmdExportAudio, "Export &Audio..."},
@@ -22,11 +22,12 @@ constexpr MenuRecord Table[] = {
     {Separator, 0, ""},
     {Item, CmdPreferences, "P&references"},
     {Separator, 0, ""},
-    {Item, CmdExit, "E&xit"},
+    {Item, CmdExit, "E&xit\tCtrl+Q"},
     {End, 0, ""},
 
     {Menu, 0, "&Edit"},
     {GrayedItem, CmdUndo, "&Undo\tAlt+BkSp"},
+    {GrayedItem, CmdRedo, "&Redo\tCtrl+Y"},
     {Separator, 0, ""},
     {GrayedItem, CmdCopy, "&Copy\tCtrl+C"},
     {GrayedItem, CmdCut, "Cu&t\tCtrl+X"},

@@ -16,6 +16,7 @@
 #include "editor/tool_state.h"
 #include "editor/view/main_window.h"
 #include "editor/view/score_image.h"
+#include "editor/view/song_history.h"
 #include "editor/view/system_beep.h"
 #include "editor/view/tools_window.h"
 #include "music/song_document.h"
@@ -302,6 +303,7 @@ void NotesWindow::EnterAt(int x, int y) {
     song.store.InsertEvent(track, static_cast<uint16_t>(index), event.code, event.data);
     // The inserted bytes moved the events after them: find the bar's start again.
     GoToBar(song, CurrentBarOf(song));
+    RecordSongChange();
     ShowBar(-1);
     if (!TheSettings().PersistentNoteModifiers) ResetToolModifiers();
 }
@@ -326,6 +328,7 @@ void NotesWindow::ChangeAt(int x, int y) {
     if (changed == old) return;
     store.SaveUndo();
     store.ReplaceEvent(TrackOf(loc), IndexOf(loc), changed.code, changed.data);
+    RecordSongChange();
     ShowBar(-1);
 }
 
@@ -343,6 +346,7 @@ void NotesWindow::DeleteAt(int x, int y) {
     MusicStore& store = TheSong().store;
     store.SaveUndo();
     store.DeleteEvent(TrackOf(loc), IndexOf(loc));
+    RecordSongChange();
     ShowBar(-1);
 }
 

@@ -5,6 +5,7 @@
 #include "editor/view/command_ids.h"
 #include "editor/view/commands.h"
 #include "editor/view/main_window.h"
+#include "editor/view/song_history.h"
 #include "editor/view/tempo_dialog.h"
 #include "editor/view/transpose_dialog.h"
 #include "music/song_document.h"
@@ -17,7 +18,11 @@ namespace {
 void AskSongTempo(MainWindow& main) {
     SongDocument& song = TheSong();
     TempoDialog dialog(&main, TempoDialogKind::SongTempo, song.SongTempo);
-    if (dialog.exec() == ControlOk) song.SongTempo = static_cast<int16_t>(dialog.Value());
+    if (dialog.exec() != ControlOk || dialog.Value() == song.SongTempo) return;
+    song.SongTempo = static_cast<int16_t>(dialog.Value());
+    // The file keeps the tempo: a new one marks the song modified.
+    song.store.Modified = true;
+    RecordSongChange();
 }
 
 void AskTranspose(MainWindow& main) {

@@ -8,6 +8,7 @@
 #include "editor/signature_text.h"
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
+#include "editor/view/song_history.h"
 #include "music/song_document.h"
 
 namespace orv {
@@ -75,7 +76,10 @@ void RunSignaturesCommand(QWidget* owner) {
     if (!ApplyTimeSignatureText(song.header, time)) Warn(messageOwner, "Invalid time signature!");
     if (!ApplyKeySignatureText(song.header, key)) Warn(messageOwner, "Invalid key signature!");
     // A new signature is a change of the song, to be saved like any other.
-    if (song.header.bytes != before) song.store.Modified = true;
+    if (song.header.bytes != before) {
+        song.store.Modified = true;
+        RecordSongChange();
+    }
     if (NotesWindow* notes = TheNotesWindow()) notes->ShowBar(-1);
 }
 

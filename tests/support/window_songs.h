@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "history/edit_history.h"
 #include "music/lyrics.h"
 #include "music/song_document.h"
 #include "music/track_walker.h"
@@ -15,7 +16,8 @@ constexpr int WindowSongBars = 8;
 
 // Replaces the song with 8 bars of 4/4 without key: track 1 quarters, the
 // first bar after a tempo marker; track 2 half notes in the bass; one
-// syllable per quarter note. The walk stands at bar 0.
+// syllable per quarter note. The walk stands at bar 0, the edit history
+// holds this song alone.
 inline void MakeWindowSong(SongDocument& song) {
     // A program run in an earlier test may have freed the store at its exit.
     if (!song.store.HasBuffer()) song.store.CreateStore(song.header, song.velocities);
@@ -40,6 +42,8 @@ inline void MakeWindowSong(SongDocument& song) {
     ReplaceLyricsFrom(song.lyrics, 0, lyrics);
     song.store.Modified = false;
     GoToBar(song, 0);
+    // A new song: the history starts again from it.
+    TheEditHistory().Reset(song);
 }
 
 } // namespace orv::test
