@@ -8,6 +8,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins fonts-dejavu-core
     libfluidsynth-dev fluid-soundfont-gm librtmidi-dev libasound2-dev libpulse-dev libsndfile1-dev
     pulseaudio pulseaudio-utils
+    libpugixml-dev libzip-dev
     python3-mido
     xvfb xdotool
     libgtest-dev libgmock-dev libbenchmark-dev
