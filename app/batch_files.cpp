@@ -6,12 +6,18 @@
 #include <cstring>
 #include <ostream>
 
-#include "music/song_file.h"
+#include "import/music_file.h"
 #include "music/song_file_io.h"
 
 namespace orv {
 
 bool LoadBatchSong(const std::string& input, SongDocument& song, std::ostream& err) {
+    ImportReport report;
+    return LoadBatchSong(input, ImportOptions{}, song, report, err);
+}
+
+bool LoadBatchSong(const std::string& input, const ImportOptions& options, SongDocument& song,
+                   ImportReport& report, std::ostream& err) {
     struct stat st;
     if (::stat(input.c_str(), &st) != 0) {
         const int fault = errno;
@@ -24,10 +30,13 @@ bool LoadBatchSong(const std::string& input, SongDocument& song, std::ostream& e
             << (S_ISDIR(st.st_mode) ? "is a directory" : "is not a plain file") << "\n";
         return false;
     }
-    if (!LoadSong(song, input)) {
-        err << "worvela: " << input << ": not a readable music file\n";
+    std::string error;
+    if (!OpenMusicFile(input, options, song, report, error)) {
+        err << "worvela: " << input << ": " << error << "\n";
         return false;
     }
+    for (const std::string& line : report.lines)
+        err << "worvela: " << input << ": " << line << "\n";
     return true;
 }
 

@@ -1,5 +1,6 @@
 // The files of a batch command (a run without windows): the music file it
-// reads and the one file it writes.
+// reads (a song, or a MIDI or MusicXML file it imports) and the one file it
+// writes.
 #pragma once
 
 #include <cstdint>
@@ -10,11 +11,16 @@
 namespace orv {
 
 struct SongDocument;
+struct ImportOptions;
+struct ImportReport;
 
-// Loads the music file into the song; false with a message on `err` that
-// says what is wrong: missing, a directory, not a plain file (a device, a
-// FIFO), or not readable music.
+// Loads the music file into the song: a song file as it is, a MIDI or
+// MusicXML file imported, known by their content; the import's report goes
+// to `err`. False with a message on `err` that says what is wrong: missing, a
+// directory, not a plain file (a device, a FIFO), or not readable music.
 bool LoadBatchSong(const std::string& input, SongDocument& song, std::ostream& err);
+bool LoadBatchSong(const std::string& input, const ImportOptions& options, SongDocument& song,
+                   ImportReport& report, std::ostream& err);
 
 // True when both paths name one existing file, however they are spelt (the
 // same device and inode: links, "./" and ".." all count).

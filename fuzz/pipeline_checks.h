@@ -18,7 +18,13 @@ std::string CheckMidiExport(const uint8_t* data, size_t size);
 std::string CheckMusicXmlExport(const uint8_t* data, size_t size);
 std::string CheckAudioSchedule(const uint8_t* data, size_t size);
 
-// Every check in turn; the first failure.
+// A MIDI file, and a MusicXML file (plain or compressed), imported: refused
+// cleanly, or a song that holds only what a song may and saves, loads and
+// plays as it is. Their inputs are files of those formats, not songs.
+std::string CheckMidiImport(const uint8_t* data, size_t size);
+std::string CheckMusicXmlImport(const uint8_t* data, size_t size);
+
+// Every check of a song in turn; the first failure.
 std::string CheckPipeline(const uint8_t* data, size_t size);
 
 } // namespace orv::fuzz

@@ -8,9 +8,14 @@
 #include <iterator>
 #include <vector>
 
+#include "export/midi_file.h"
+#include "export/musicxml.h"
+#include "fuzz/fuzz_song.h"
 #include "fuzz/midi_reader.h"
 #include "fuzz/pipeline_checks.h"
 #include "fuzz/xml_checker.h"
+#include "import/music_file.h"
+#include "music/song_document.h"
 
 namespace orv::fuzz {
 namespace {
@@ -44,12 +49,48 @@ TEST(Pipeline, EveryPrefixOfEveryShippedSongGoesThroughCleanly) {
     }
 }
 
+bool HoldsNotes(const SongDocument& song) {
+    uint8_t code, data;
+    for (int t = 0; t < TrackCount; ++t)
+        for (uint16_t i = 0; song.store.GetEvent(t, i, code, data) && code != TrackEnd; i += 2)
+            if (IsNote(code)) return true;
+    return false;
+}
+
+// The MIDI and MusicXML files of each shipped song, cut anywhere, import
+// cleanly or not at all; whole, they import when the song holds any note.
+TEST(Pipeline, EveryPrefixOfTheExportsOfEveryShippedSongImportsCleanly) {
+    using Check = std::string (*)(const uint8_t*, size_t);
+    for (const fs::path& path : ShippedSongs()) {
+        const std::vector<uint8_t> songBytes = ReadAll(path);
+        auto song = LoadFuzzSong(songBytes.data(), songBytes.size());
+        ASSERT_TRUE(song) << path;
+        const std::vector<uint8_t> midi = MidiFileBytes(*song);
+        const std::string text = MusicXmlText(*song);
+        const std::vector<uint8_t> xml(text.begin(), text.end());
+        const std::pair<Check, const std::vector<uint8_t>*> imports[] = {
+            {CheckMidiImport, &midi}, {CheckMusicXmlImport, &xml}};
+        for (const auto& [check, bytes] : imports) {
+            auto imported = std::make_unique<SongDocument>();
+            ImportReport report;
+            std::string error;
+            EXPECT_EQ(ImportMusicBytes(bytes->data(), bytes->size(), {}, *imported, report, error),
+                      HoldsNotes(*song))
+                << path << ": " << error;
+            for (size_t n = 0; n <= bytes->size(); ++n)
+                ASSERT_EQ(check(bytes->data(), n), "") << path << " cut to " << n << " bytes";
+        }
+    }
+}
+
 TEST(Pipeline, InputsOfFaultsFoundBeforeGoThroughCleanly) {
     const fs::path kept = fs::path(ORV_SOURCE_DIR) / "fuzz" / "regressions";
     if (!fs::exists(kept)) GTEST_SKIP() << "no fault inputs kept";
     for (const auto& entry : fs::directory_iterator(kept)) {
         const std::vector<uint8_t> bytes = ReadAll(entry.path());
         EXPECT_EQ(CheckPipeline(bytes.data(), bytes.size()), "") << entry.path();
+        EXPECT_EQ(CheckMidiImport(bytes.data(), bytes.size()), "") << entry.path();
+        EXPECT_EQ(CheckMusicXmlImport(bytes.data(), bytes.size()), "") << entry.path();
     }
 }
 

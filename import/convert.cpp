@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "import/convert_song.h"
 #include "import/pitch_spelling.h"
@@ -60,12 +61,10 @@ int NearestLevel(int velocity) {
 class Converter {
   public:
     Converter(const Score& source, const ImportOptions& options, ImportReport& report)
-        : score_(PlayOut(source)), report_(report),
+        : played_(NeedsPlaying(source) ? std::optional<Score>(Played(source)) : std::nullopt),
+          score_(played_ ? *played_ : source), report_(report),
           scale_(score_.unitsPerQuarter,
-                 options.quantize ? 4 * TicksPerQuarter / options.quantize : 1) {
-        for (ScorePart& part : score_.parts)
-            JoinTies(part.notes);
-    }
+                 options.quantize ? 4 * TicksPerQuarter / options.quantize : 1) {}
 
     bool Run(SongDocument& song, std::string& error) {
         ChooseSongRecords();
@@ -96,6 +95,23 @@ class Converter {
     }
 
   private:
+    // A score with measures or ties is laid out as played, its ties joined;
+    // one without them (most MIDI files) is used as it is.
+    static bool NeedsPlaying(const Score& score) {
+        if (!score.measures.empty()) return true;
+        for (const ScorePart& part : score.parts)
+            for (const ScoreNote& n : part.notes)
+                if (n.tieStop) return true;
+        return false;
+    }
+
+    static Score Played(const Score& source) {
+        Score played = PlayOut(source);
+        for (ScorePart& part : played.parts)
+            JoinTies(part.notes);
+        return played;
+    }
+
     // The first signature, key and tempo, and what later changes are left out.
     void ChooseSongRecords() {
         ScoreTime first = MaxScoreTime;
@@ -202,6 +218,9 @@ class Converter {
     // Grace notes take a short value each from the start of the notes of
     // their voice that they lead to.
     void PlaceGraceNotes(std::vector<TickNote>& notes) {
+        if (std::none_of(notes.begin(), notes.end(),
+                         [](const TickNote& t) { return t.note->grace > 0; }))
+            return;
         std::map<std::pair<int, int64_t>, std::pair<int64_t, int>> lead; // shortest note, graces
         for (const TickNote& t : notes) {
             auto& entry = lead[{t.note->voice, t.start}];
@@ -334,13 +353,14 @@ class Converter {
             int bestTrack = -1;
             int64_t bestTick = 0;
             for (size_t k = 0; k < spread.tracks.size(); ++k) {
-                for (size_t i : spread.tracks[k]) {
-                    if (notes[i].start < tick) continue;
-                    if (bestTrack < 0 || notes[i].start < bestTick) {
-                        bestTrack = firstTrack + int(k);
-                        bestTick = notes[i].start;
-                    }
-                    break;
+                const std::vector<size_t>& track = spread.tracks[k];
+                auto next =
+                    std::lower_bound(track.begin(), track.end(), tick,
+                                     [&](size_t i, int64_t t) { return notes[i].start < t; });
+                if (next == track.end()) continue;
+                if (bestTrack < 0 || notes[*next].start < bestTick) {
+                    bestTrack = firstTrack + int(k);
+                    bestTick = notes[*next].start;
                 }
             }
             if (bestTrack < 0) continue; // nothing plays after it
@@ -383,10 +403,14 @@ class Converter {
         TrackPlan& plan = plans_.front();
         for (const TempoMark& mark : tempoChanges_) {
             int64_t tick = Ticks(mark.time);
-            auto inside =
-                std::find_if(plan.notes.begin(), plan.notes.end(),
-                             [&](const PlannedNote& n) { return n.start < tick && tick < n.end; });
-            if (inside != plan.notes.end()) {
+            if (tick >= MaxBars * signature_.barTicks) break; // past any song's end
+            // The notes of a track follow one another: only the last to start
+            // before the tick can hold it.
+            auto after =
+                std::lower_bound(plan.notes.begin(), plan.notes.end(), tick,
+                                 [](const PlannedNote& n, int64_t t) { return n.start < t; });
+            auto inside = after == plan.notes.begin() ? plan.notes.end() : std::prev(after);
+            if (inside != plan.notes.end() && tick < inside->end) {
                 tick = tick - inside->start <= inside->end - tick ? inside->start : inside->end;
                 ++tempoMoved_;
             }
@@ -508,7 +532,8 @@ class Converter {
         return s;
     }
 
-    Score score_;
+    const std::optional<Score> played_;
+    const Score& score_;
     ImportReport& report_;
     TickScale scale_;
     SongSignature signature_;

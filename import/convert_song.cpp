@@ -4,6 +4,7 @@
 
 #include "music/lyrics.h"
 #include "music/song_document.h"
+#include "music/song_file.h"
 #include "music/song_tables.h"
 
 namespace orv {
@@ -78,8 +79,8 @@ void WriteSong(SongDocument& song, const SongMusic& music) {
     if (!music.title.empty() || !music.composer.empty() || !music.rights.empty())
         JoinAnnotation(annotation, store.AnnotationText);
     if (store.HasBuffer()) WriteEvents(store, music);
-    for (int v = 0; v < 8; ++v)
-        song.header.SetVelocity(v, song.velocities.level[size_t(v)]);
+    // The header's track offsets, channels and velocities as a load leaves them.
+    RefreshHeader(song);
     store.Modified = false;
 }
 

@@ -210,17 +210,18 @@ class MidiReader {
         auto byte = [&](size_t i) { return static_cast<uint8_t>(body[i]); };
         switch (type) {
         case 0x51: // tempo: microseconds a quarter note
-            if (body.size() >= 3 && !smpte_) {
+            if (body.size() >= 3 && !smpte_ && score_.tempos.size() < MaxScoreMarks) {
                 uint32_t micro = uint32_t(byte(0)) << 16 | uint32_t(byte(1)) << 8 | byte(2);
                 if (micro > 0) score_.tempos.push_back({time, 60000000.0 / micro});
             }
             break;
         case 0x58: // time signature: beats, power of two of the unit
-            if (body.size() >= 2 && byte(0) > 0 && byte(1) <= 6)
+            if (body.size() >= 2 && byte(0) > 0 && byte(1) <= 6 &&
+                score_.times.size() < MaxScoreMarks)
                 score_.times.push_back({time, byte(0), 1 << byte(1)});
             break;
         case 0x59: // key signature: signed sharps
-            if (body.size() >= 1) {
+            if (body.size() >= 1 && score_.keys.size() < MaxScoreMarks) {
                 int fifths = static_cast<int8_t>(byte(0));
                 if (fifths >= -7 && fifths <= 7) score_.keys.push_back({time, fifths});
             }
@@ -235,7 +236,8 @@ class MidiReader {
             if (chunk.instrument.empty()) chunk.instrument = CollapseSpaces(TextAsUtf8(body));
             break;
         case 0x05:
-            chunk.lyrics.emplace_back(time, CollapseSpaces(TextAsUtf8(body)));
+            if (chunk.lyrics.size() < MaxScoreMarks)
+                chunk.lyrics.emplace_back(time, CollapseSpaces(TextAsUtf8(body)));
             break;
         default:
             break;
@@ -254,6 +256,9 @@ class MidiReader {
         }
         int channel = status & 0x0F;
         ChannelState& state = channels_[size_t(channel)];
+        auto keep = [&](std::vector<TimedValue>& list, int value) {
+            if (list.size() < MaxScoreMarks) list.push_back({time, value});
+        };
         switch (status & 0xF0) {
         case 0x90:
             if (value[1] > 0) {
@@ -265,13 +270,13 @@ class MidiReader {
             Release(chunk, channel, value[0], time);
             break;
         case 0xC0:
-            state.programs.push_back({time, value[0]});
+            keep(state.programs, value[0]);
             break;
         case 0xB0:
             if (value[0] == 7)
-                state.volumes.push_back({time, value[1]});
+                keep(state.volumes, value[1]);
             else if (value[0] == 10)
-                state.pans.push_back({time, value[1]});
+                keep(state.pans, value[1]);
             else
                 ++otherMessages_;
             break;

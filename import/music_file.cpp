@@ -82,7 +82,7 @@ bool OpenMusicFile(const std::string& path, const ImportOptions& options, SongDo
         return false;
     }
     if (!IsImportFormat(format)) {
-        error = "not a music file: neither a song nor MIDI nor MusicXML";
+        error = "not a readable music file (neither a song nor MIDI nor MusicXML)";
         return false;
     }
     if (bytes.size() > Largest) {

@@ -134,7 +134,9 @@ class ScoreAssembler {
             if (length == 0)
                 length = std::min<ScoreTime>(MaxScoreTime, score_.unitsPerQuarter * 4 * time.beats /
                                                                time.beatType);
-            ScoreMeasure measure = m < first.marks.size() ? first.marks[m].marks : ScoreMeasure{};
+            auto marked = first.marks.find(m);
+            ScoreMeasure measure =
+                marked != first.marks.end() ? marked->second.marks : ScoreMeasure{};
             measure.start = at;
             measure.length = length;
             score_.measures.push_back(measure);
@@ -143,8 +145,8 @@ class ScoreAssembler {
         MarkEndings(first);
         // Jumps written in any part count.
         for (const PartContent& c : contents_) {
-            for (size_t m = 0; m < c.marks.size(); ++m) {
-                const ScoreMeasure& from = c.marks[m].marks;
+            for (const auto& [m, marks] : c.marks) {
+                const ScoreMeasure& from = marks.marks;
                 ScoreMeasure& to = score_.measures[m];
                 if (to.segno.empty()) to.segno = from.segno;
                 if (to.coda.empty()) to.coda = from.coda;
@@ -165,10 +167,12 @@ class ScoreAssembler {
     // A volta bracket covers the measures from its start to its stop.
     void MarkEndings(const PartContent& first) {
         std::vector<int> open;
-        for (size_t m = 0; m < first.marks.size(); ++m) {
-            if (!first.marks[m].endingStart.empty()) open = first.marks[m].endingStart;
+        for (size_t m = 0; m < score_.measures.size(); ++m) {
+            auto marked = first.marks.find(m);
+            if (marked != first.marks.end() && !marked->second.endingStart.empty())
+                open = marked->second.endingStart;
             score_.measures[m].endings = open;
-            if (first.marks[m].endingStop) open.clear();
+            if (marked != first.marks.end() && marked->second.endingStop) open.clear();
         }
     }
 
@@ -242,8 +246,13 @@ bool ReadDocument(pugi::xml_node root, Score& score, std::string& error) {
     std::vector<PartContent> contents;
     std::vector<const PartInfo*> partInfos;
     std::vector<std::unique_ptr<PartInfo>> unlisted;
-    size_t notesLeft = MaxScoreNotes, notesOver = 0;
+    PartReader::Budget budget{MaxScoreNotes, MaxScoreMeasures};
+    size_t partsOver = 0;
     for (pugi::xml_node part : root.children("part")) {
+        if (contents.size() == MaxScoreParts) {
+            ++partsOver;
+            continue;
+        }
         std::string id = part.attribute("id").value();
         auto info = infos.find(id);
         if (info == infos.end()) {
@@ -257,8 +266,7 @@ bool ReadDocument(pugi::xml_node root, Score& score, std::string& error) {
             return false;
         }
         contents.emplace_back();
-        PartReader(partInfo, score.unitsPerQuarter, notesLeft, notesOver)
-            .Read(part, contents.back());
+        PartReader(partInfo, score.unitsPerQuarter, budget).Read(part, contents.back());
         partInfos.push_back(&partInfo);
     }
     if (contents.empty()) {
@@ -272,7 +280,9 @@ bool ReadDocument(pugi::xml_node root, Score& score, std::string& error) {
     };
     note(assembler.outOfRange_, "notes outside the range of MIDI keys left out");
     note(assembler.microtones_, "microtones rounded to the nearest semitone");
-    note(notesOver, "notes beyond the most a song could hold left out");
+    note(budget.notesOver, "notes beyond the most a song could hold left out");
+    note(budget.measuresOver, "measures beyond the most a song could hold left out");
+    note(partsOver, "parts beyond the most a score is read with left out");
     if (rounded) score.readerNotes.push_back("lengths rounded to a common division of the quarter");
     return true;
 }

@@ -280,9 +280,9 @@ TEST(ReadCompressedMusicXmlScore, ReadsTheScoreTheContainerNames) {
 }
 
 TEST(ReadCompressedMusicXmlScore, RefusesAnArchiveThatExpandsTooFar) {
-    // Sixty megabytes of spaces compress to a few tens of kilobytes.
+    // Forty-nine megabytes of spaces compress to a few tens of kilobytes.
     std::string bomb = Document("");
-    bomb.insert(bomb.find("<score-partwise"), std::string(60u << 20, ' '));
+    bomb.insert(bomb.find("<score-partwise"), std::string(49u << 20, ' '));
     std::vector<uint8_t> archive =
         Zip({{"META-INF/container.xml", Container}, {"score/song.musicxml", bomb}});
     ASSERT_LT(archive.size(), 1u << 20);

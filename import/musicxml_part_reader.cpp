@@ -32,7 +32,11 @@ std::string Label(pugi::xml_attribute a, const char* unnamed) {
 void PartReader::Read(pugi::xml_node part, PartContent& out) {
     out_ = &out;
     for (pugi::xml_node measure : part.children("measure")) {
-        out.marks.emplace_back();
+        if (budget_.measuresLeft == 0) {
+            ++budget_.measuresOver;
+            continue;
+        }
+        --budget_.measuresLeft;
         Measure(measure);
         ++measure_;
     }
@@ -121,11 +125,11 @@ void PartReader::Note(pugi::xml_node node) {
     ties(node, "tie");
     for (pugi::xml_node notations : node.children("notations"))
         ties(notations, "tied");
-    if (notesLeft_ == 0) {
-        ++notesOver_;
+    if (budget_.notesLeft == 0) {
+        ++budget_.notesOver;
         return;
     }
-    --notesLeft_;
+    --budget_.notesLeft;
     out_->notes.push_back(std::move(placed));
 }
 
@@ -236,7 +240,7 @@ void PartReader::Sound(pugi::xml_node node, double& tempo, int& velocity) {
     if (!(tempo > 0)) tempo = NAN;
     double dynamics = AttributeNumber(node, "dynamics", -1);
     velocity = dynamics >= 0 ? VelocityOfPercent(dynamics) : -1;
-    ScoreMeasure& marks = out_->marks.back().marks;
+    ScoreMeasure& marks = out_->marks[measure_].marks;
     if (pugi::xml_attribute a = node.attribute("segno")) marks.segno = Label(a, "segno");
     if (pugi::xml_attribute a = node.attribute("coda")) marks.coda = Label(a, "coda");
     if (pugi::xml_attribute a = node.attribute("dalsegno")) {
@@ -257,7 +261,7 @@ void PartReader::Sound(pugi::xml_node node, double& tempo, int& velocity) {
 }
 
 void PartReader::Barline(pugi::xml_node node) {
-    MeasureMarks& marks = out_->marks.back();
+    MeasureMarks& marks = out_->marks[measure_];
     if (pugi::xml_node repeat = node.child("repeat")) {
         std::string direction = repeat.attribute("direction").value();
         if (direction == "forward") marks.marks.repeatForward = true;

@@ -49,18 +49,22 @@ struct PartContent {
     std::vector<Placed<double>> tempos;
     std::vector<Placed<int>> keys;
     std::vector<Placed<PlacedTime>> times;
-    std::vector<MeasureMarks> marks;
+    std::map<size_t, MeasureMarks> marks; // only the measures that have any
     int transpose = 0;
     size_t outOfRange = 0, microtones = 0;
 };
 
 class PartReader {
   public:
-    // `notesLeft` is shared by all parts: reading stops adding notes at 0.
-    PartReader(const PartInfo& info, ScoreTime unitsPerQuarter, size_t& notesLeft,
-               size_t& notesOver)
-        : info_(info), unitsPerQuarter_(unitsPerQuarter), notesLeft_(notesLeft),
-          notesOver_(notesOver) {}
+    // How many notes and measures all parts may still add; reading stops
+    // adding at 0 and counts what it passes over.
+    struct Budget {
+        size_t notesLeft, measuresLeft;
+        size_t notesOver = 0, measuresOver = 0;
+    };
+
+    PartReader(const PartInfo& info, ScoreTime unitsPerQuarter, Budget& budget)
+        : info_(info), unitsPerQuarter_(unitsPerQuarter), budget_(budget) {}
 
     void Read(pugi::xml_node part, PartContent& out);
 
@@ -79,8 +83,7 @@ class PartReader {
 
     const PartInfo& info_;
     ScoreTime unitsPerQuarter_;
-    size_t& notesLeft_;
-    size_t& notesOver_;
+    Budget& budget_;
     PartContent* out_ = nullptr;
     double divisions_ = 1;
     bool transposeSeen_ = false;

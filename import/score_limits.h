@@ -18,6 +18,11 @@ constexpr size_t MaxXmlParserMemory = 512u << 20; // the parser's document tree
 // A song holds about 16000 events: far fewer notes than this are ever kept,
 // so a reader stops collecting there and says so.
 constexpr size_t MaxScoreNotes = 400000;
+// Likewise the measures of all parts together, and the parts.
+constexpr size_t MaxScoreMeasures = 1000000;
+constexpr size_t MaxScoreParts = 256;
+// And the tempo, signature, program, controller and lyric events of a file.
+constexpr size_t MaxScoreMarks = 400000;
 
 // Times saturate here instead of overflowing; no song reaches this far.
 constexpr ScoreTime MaxScoreTime = ScoreTime(1) << 44;

@@ -1,16 +1,19 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets of every path that reads a song (the loader, the
-# walk, the pages, the play list, and the MIDI, MusicXML and audio exports) with
-# clang, and runs them one after another on one core with one shared set of
-# seeds: the shipped songs, a song that nearly fills the music buffer, and the
-# inputs of faults found before. A target that finds a fault stops with its
+# walk, the pages, the play list, and the MIDI, MusicXML and audio exports) and
+# of the MIDI and MusicXML imports with clang, and runs them one after another
+# on one core. The song targets share one set of seeds: the shipped songs, a
+# song that nearly fills the music buffer, and the inputs of faults found
+# before; the import targets start from the shipped songs' MIDI and MusicXML
+# (plain and compressed) as our exports write them. A target that finds a fault stops with its
 # log shown, the others still run, and the script fails at the end; the input
 # is left in build/fuzz/faults/ (keep it in fuzz/regressions/ once fixed).
 #
 #   scripts/fuzz.sh SECONDS [TARGET...]                  SECONDS for each target
 #   scripts/fuzz.sh --all-on-one-core SECONDS [TARGET...]   SECONDS shared by all
 #
-# TARGET: load walk page play_list midi musicxml audio (default: all of them).
+# TARGET: load walk page play_list midi musicxml audio midi_import musicxml_import
+# (default: all of them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 shared=0
@@ -21,7 +24,7 @@ fi
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(load walk page play_list midi musicxml audio)
+[ ${#targets[@]} -gt 0 ] || targets=(load walk page play_list midi musicxml audio midi_import musicxml_import)
 each=$seconds
 [ "$shared" -eq 0 ] || each=$((seconds / ${#targets[@]}))
 [ "$each" -ge 1 ] || each=1
@@ -42,6 +45,33 @@ if [ -n "$orvsong" ]; then
     "$orvsong" build/fuzz/full_song.txt "$seeds/full_song.orv"
 fi
 
+# The import targets read other programs' files: each song's MIDI file and
+# MusicXML, also zipped as a compressed MusicXML file.
+import_seeds=build/fuzz/seeds-import
+mkdir -p "$import_seeds"
+cp -f fuzz/regressions/* "$import_seeds"/ 2>/dev/null || true
+worvela=$(ls build/*/bin/worvela 2>/dev/null | head -n 1 || true)
+if [ -n "$worvela" ]; then
+    for song in examples/*.orv; do
+        name=$(basename "${song%.orv}")
+        QT_QPA_PLATFORM=offscreen "$worvela" --export-midi "$import_seeds/$name.mid" "$song" || true
+        QT_QPA_PLATFORM=offscreen "$worvela" --export-musicxml "$import_seeds/$name.musicxml" "$song" || true
+    done
+    python3 - "$import_seeds" <<'EOF'
+import pathlib, sys, zipfile
+container = ('<?xml version="1.0" encoding="UTF-8"?>\n<container><rootfiles>'
+             '<rootfile full-path="score.musicxml"/></rootfiles></container>\n')
+for score in pathlib.Path(sys.argv[1]).glob("*.musicxml"):
+    with zipfile.ZipFile(score.with_suffix(".mxl"), "w", zipfile.ZIP_DEFLATED) as mxl:
+        mxl.writestr("META-INF/container.xml", container)
+        mxl.write(score, "score.musicxml")
+EOF
+fi
+seeds_of() { case "$1" in *_import) echo "$import_seeds" ;; *) echo "$seeds" ;; esac; }
+dict_of() { case "$1" in *_import) echo "fuzz/$1.dict" ;; *) echo fuzz/song.dict ;; esac; }
+# MusicXML seeds run to tens of kilobytes.
+max_len() { [ "$1" = musicxml_import ] && echo 200000 || echo 40000; }
+
 # One process per corpus: -reload=0 spares re-reading the corpus folder every
 # second, which took up to a fifth of a run with large corpora.
 failed=0
@@ -51,9 +81,9 @@ for t in "${targets[@]}"; do
     mkdir -p "$corpus"
     echo "== $t: $each s"
     status=0
-    "build/fuzz/bin/$(binary "$t")" -max_total_time="$each" -max_len=40000 -reload=0 \
-        -dict=fuzz/song.dict -artifact_prefix=build/fuzz/faults/"$t"- -print_final_stats=1 \
-        "$corpus" "$seeds" >"$log" 2>&1 || status=$?
+    "build/fuzz/bin/$(binary "$t")" -max_total_time="$each" -max_len="$(max_len "$t")" -reload=0 \
+        -dict="$(dict_of "$t")" -artifact_prefix=build/fuzz/faults/"$t"- -print_final_stats=1 \
+        "$corpus" "$(seeds_of "$t")" >"$log" 2>&1 || status=$?
     grep -E '^#[0-9]+[[:space:]]+DONE|stat::number_of_executed_units|==[0-9]+==ERROR|invariant broken' "$log" || true
     if [ "$status" -ne 0 ]; then
         tail -n 40 "$log"

@@ -6,6 +6,7 @@
 //   worvela --export-pdf OUT.pdf [--display 2|3|4] IN.orv
 //   worvela --export-musicxml OUT.musicxml IN.orv
 //   worvela --export-wav OUT.wav|OUT.flac|OUT.ogg IN.orv
+//   worvela --convert OUT.orv [--quantize 16|32|64] IN   (app/convert_command, before this)
 //   worvela --help | --version
 //
 // The batch forms run without a window and exit; any misuse exits with

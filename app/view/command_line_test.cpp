@@ -289,6 +289,41 @@ TEST_F(BatchProgramTest, AnInputThatIsNoFileSaysWhatItIs) {
     EXPECT_FALSE(fs::exists(Path("out")));
 }
 
+TEST_F(BatchProgramTest, ConvertWritesAnImportedSongAndEveryCommandReadsImports) {
+    auto song = std::make_unique<SongDocument>();
+    ASSERT_TRUE(LoadSong(*song, songPath_));
+    const std::vector<uint8_t> midi = MidiFileBytes(*song);
+    const std::string in = Path("played.mid"), out = Path("played.orv");
+    std::ofstream(in, std::ios::binary)
+        .write(reinterpret_cast<const char*>(midi.data()), long(midi.size()));
+    ASSERT_EQ(Run({"--convert", out.c_str(), in.c_str()}), 0) << err_;
+    EXPECT_NE(err_.find("worvela: " + in + ": Imported "), std::string::npos) << err_;
+    auto imported = std::make_unique<SongDocument>();
+    ASSERT_TRUE(LoadSong(*imported, out));
+    EXPECT_EQ(MidiFileBytes(*imported).size() > 100, true);
+    ASSERT_EQ(Run({"--quantize=16", in.c_str(), "--convert", Path("snapped.orv").c_str()}), 0)
+        << err_;
+
+    const std::string xml = Path("played.musicxml");
+    ASSERT_EQ(Run({"--export-musicxml", xml.c_str(), in.c_str()}), 0) << err_;
+    EXPECT_NE(ReadAll(xml).find("<score-partwise"), std::string::npos);
+
+    // A file cut short: a message, and the song already there stays as it was.
+    const std::string cut = Path("cut.mid");
+    std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(midi.data()), 30);
+    const std::string before = ReadAll(out);
+    EXPECT_EQ(Run({"--convert", out.c_str(), cut.c_str()}), 1);
+    EXPECT_NE(err_.find("worvela: " + cut + ": "), std::string::npos) << err_;
+    EXPECT_EQ(ReadAll(out), before);
+    EXPECT_EQ(Run({"--convert", Path("new.orv").c_str(), cut.c_str()}), 1);
+    EXPECT_FALSE(fs::exists(Path("new.orv")));
+
+    EXPECT_EQ(Run({"--convert", out.c_str(), "--quantize", "20", in.c_str()}), 2);
+    EXPECT_NE(err_.find("bad value for --quantize: 20"), std::string::npos) << err_;
+    EXPECT_EQ(Run({"--convert", out.c_str()}), 2);
+    EXPECT_EQ(Run({"--convert", out.c_str(), "--export-midi", "x.mid", in.c_str()}), 2);
+}
+
 // The sound itself is checked beside the renderer; here the program's answers.
 TEST_F(BatchProgramTest, ExportWavWritesTheSoundOrRefusesWithNothingLeft) {
     if (platform::SynthSoundFontPath().empty())

@@ -8,7 +8,10 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <string>
+#include <vector>
 
+#include "app/convert_command.h"
 #include "app/view/application.h"
 #include "app/view/command_line.h"
 #include "app/view/export_audio_batch.h"
@@ -89,6 +92,12 @@ int RunBatch(int argc, char** argv, const orv::CommandLine& line) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // The conversion needs no Qt at all: it reads its own arguments.
+    const std::vector<std::string> arguments(argv, argv + argc);
+    if (orv::IsConvertCommand(arguments)) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        return orv::RunConvertCommand(arguments, std::cerr);
+    }
     orv::CommandLine line;
     std::string error;
     if (!orv::ParseCommandLine(Arguments(argc, argv), line, error)) {
