@@ -16,6 +16,8 @@
 #include "import/voice_tracks.h"
 #include "music/event.h"
 #include "music/song_document.h"
+#include "music/song_file.h"
+#include "music/song_header.h"
 
 namespace orv {
 
@@ -86,11 +88,21 @@ class Converter {
             rounded_ += built.back().rounded;
             lost_ += built.back().lost;
         }
-        SongMusic music = CutToBuffer(built);
-        music.lyrics = Lyrics(music.tracks.front(), parts[size_t(trackPart_[0])]);
-        WriteRecords(music);
+        // The song's records go after its music in a file, and a load reads
+        // only so far: the music gives way to them until the whole song
+        // saves and loads back as it is.
+        size_t room = (MusicLimit - 2 * TrackCount) / 2;
+        SongMusic music;
+        for (;;) {
+            music = CutToBuffer(built, room);
+            music.lyrics = Lyrics(music.tracks.front(), parts[size_t(trackPart_[0])]);
+            WriteRecords(music);
+            WriteSong(song, music);
+            const size_t stored = SongBytes(song).size() - SongHeader::Size;
+            if (stored <= MaxMusicAndChunks || music.keptBars == 0) break;
+            room -= std::min(room, (stored - MaxMusicAndChunks + 1) / 2);
+        }
         Report(music);
-        WriteSong(song, music);
         return true;
     }
 
@@ -420,8 +432,8 @@ class Converter {
         }
     }
 
-    // Keeps the whole bars that fit in the music buffer.
-    SongMusic CutToBuffer(const std::vector<BuiltTrack>& built) {
+    // Keeps the whole bars whose events fit in the room.
+    SongMusic CutToBuffer(const std::vector<BuiltTrack>& built, size_t room) {
         SongMusic music;
         int64_t bars = 0;
         for (const BuiltTrack& track : built)
@@ -430,7 +442,6 @@ class Converter {
         for (const BuiltTrack& track : built)
             for (const BuiltEvent& e : track.events)
                 ++perBar[size_t(e.bar)];
-        const size_t room = (MusicLimit - 2 * TrackCount) / 2;
         size_t used = 0;
         int64_t keep = 0;
         while (keep < bars && used + perBar[size_t(keep)] <= room)
@@ -468,10 +479,8 @@ class Converter {
             pending = 0;
             text += syllable;
         }
-        if (text.size() > LyricsCapacity) {
-            text.resize(LyricsCapacity);
-            notes_.push_back("the lyrics cut at " + std::to_string(LyricsCapacity) + " characters");
-        }
+        lyricsCut_ = text.size() > LyricsCapacity;
+        if (lyricsCut_) text.resize(LyricsCapacity);
         return text;
     }
 
@@ -501,6 +510,9 @@ class Converter {
             report_.lines.push_back(Capitalized(note) + ".");
         for (const std::string& note : notes_)
             report_.lines.push_back(Capitalized(note) + ".");
+        if (lyricsCut_)
+            report_.lines.push_back("The lyrics cut at " + std::to_string(LyricsCapacity) +
+                                    " characters.");
         line(crowded_, "note", "notes",
              "left out where a part sounded more notes at once than it had tracks");
         line(gracesLeftOut_, "grace note", "grace notes",
@@ -540,6 +552,7 @@ class Converter {
     int key_ = 0;
     int tempo_ = 120;
     int64_t pickup_ = 0;
+    bool lyricsCut_ = false;
     std::vector<TempoMark> tempoChanges_;
     std::vector<TrackPlan> plans_;
     std::vector<TrackConfig> configs_;

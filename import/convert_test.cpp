@@ -263,18 +263,22 @@ TEST(ConvertScore, MusicBeyondTheBufferIsCutAtTheLastWholeBarThatFits) {
     ImportReport report;
     std::string error;
     ASSERT_TRUE(ConvertScore(OnePart(notes), {}, *song, report, error)) << error;
-    // Eight events a bar: 2046 bars and eight track ends are the most that fit.
-    EXPECT_EQ(song->store.MusicEnd(), 2046 * 8 * 2 + 16);
-    EXPECT_EQ(CountBars(*song), 2046);
-    EXPECT_NE(report.Text().find("The song is cut after bar 2046 of 2100: the music buffer is full "
-                                 "(432 notes left out)."),
+    // Eight events a bar. A file holds 32767 bytes after its header, the
+    // records (932 bytes here) after the music: 1988 bars and eight track ends
+    // are the most that fit.
+    EXPECT_EQ(song->store.MusicEnd(), 1988 * 8 * 2 + 16);
+    EXPECT_EQ(CountBars(*song), 1988);
+    EXPECT_NE(report.Text().find("The song is cut after bar 1988 of 2100: the music buffer is full "
+                                 "(896 notes left out)."),
               std::string::npos)
         << report.Text();
-    // What is kept is a song that saves and loads as it is.
+    // What is kept is a song that saves and loads as it is, records and all.
     std::vector<uint8_t> bytes = SongBytes(*song);
+    EXPECT_LE(bytes.size(), SongHeader::Size + MaxMusicAndChunks);
+    EXPECT_GE(bytes.size(), SongHeader::Size + MaxMusicAndChunks - 16);
     auto loaded = std::make_unique<SongDocument>();
     ASSERT_TRUE(LoadSongBytes(*loaded, bytes.data(), bytes.size()));
-    EXPECT_EQ(loaded->store.MusicEnd(), song->store.MusicEnd());
+    EXPECT_EQ(SongBytes(*loaded), bytes);
 }
 
 TEST(ConvertScore, AScoreWithoutNotesIsRefusedAndTheSongKept) {
