@@ -38,7 +38,11 @@ std::optional<std::string> AskMusicFile(QWidget* owner, QFileDialog::AcceptMode 
     dialog.setAcceptMode(mode);
     // A name typed without extension is completed with ".orv" afterwards.
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setNameFilter(QStringLiteral("Music files (*.orv)"));
+    // Open also takes the files it imports; a song is saved as a song.
+    dialog.setNameFilter(
+        mode == QFileDialog::AcceptOpen
+            ? QStringLiteral("Music files (*.orv *.mid *.midi *.musicxml *.xml *.mxl)")
+            : QStringLiteral("Music files (*.orv)"));
     if (!start.empty()) {
         const QFileInfo file(QString::fromStdString(start));
         dialog.setDirectory(file.absolutePath());

@@ -15,11 +15,13 @@
 #include "editor/view/command_ids.h"
 #include "editor/view/command_menus.h"
 #include "editor/view/commands.h"
+#include "editor/view/import_command.h"
 #include "editor/view/notes_window.h"
 #include "editor/view/score_keys.h"
 #include "editor/view/song_history.h"
 #include "editor/view/tools_window.h"
 #include "editor/view/write_failure_box.h"
+#include "import/music_file.h"
 #include "music/song_document.h"
 #include "music/song_file.h"
 #include "music/song_replacement.h"
@@ -129,10 +131,14 @@ void MainWindow::SetUp(const std::string& commandLineFile) {
 
 bool MainWindow::LoadFile(std::string path) {
     if (!HasExtension(path)) path += ".orv";
+    // A file is known by what it holds: MIDI and MusicXML are imported.
+    MusicFormat format;
+    if (IsImportFile(path, format)) return ImportMusicFile(*this, path, format);
     return OpenSong(path, [&path](SongDocument& into) { return LoadSong(into, path); });
 }
 
-bool MainWindow::OpenSong(const std::string& path, const SongReader& read) {
+bool MainWindow::OpenSong(const std::string& path, const SongReader& read,
+                          const std::string* detail) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     SongDocument& song = TheSong();
     const bool loaded = ReplaceSong(song, read);
@@ -153,6 +159,7 @@ bool MainWindow::OpenSong(const std::string& path, const SongReader& read) {
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("File Error"),
                         QStringLiteral("Error reading file."), QMessageBox::Ok, this);
         FitCaption(box);
+        if (detail && !detail->empty()) box.setDetailedText(QString::fromUtf8(detail->c_str()));
         box.exec();
     }
     return loaded;

@@ -31,13 +31,15 @@ class MainWindow : public QMainWindow {
     // the children take their places, and `commandLineFile` (if any) is loaded.
     void SetUp(const std::string& commandLineFile);
     // Loads a music file (".orv" is added to a name without '.') through
-    // OpenSong.
+    // OpenSong; a MIDI or MusicXML file, known by its content, is imported.
     bool LoadFile(std::string path);
     // Reads a song with `read` beside the one in hand and makes it the song,
     // shown from its first bar under `path`, only when the read succeeds. A
-    // failure says "Error reading file." and leaves the song, its name, its
-    // modified state and its undo as they were.
-    bool OpenSong(const std::string& path, const SongReader& read);
+    // failure says "Error reading file." (with `detail`, when the read has
+    // put any there, behind the box's details) and leaves the song, its name,
+    // its modified state and its undo as they were.
+    bool OpenSong(const std::string& path, const SongReader& read,
+                  const std::string* detail = nullptr);
     // Called after each song that OpenSong opened.
     void SetSongLoadedHook(std::function<void()> hook) { songLoaded_ = std::move(hook); }
     // Carries out menu command `id` as if chosen from the menu; false when the
