@@ -22,6 +22,14 @@ ScoreNote Spelt(ScoreTime start, ScoreTime length, int key, int step, int alter,
     return n;
 }
 
+// A note tied from the note before (`from`) or on to the next (`on`).
+ScoreNote Tied(ScoreTime start, int key, bool from, bool on) {
+    ScoreNote n = Note(start, 48, key);
+    n.tieStop = from;
+    n.tieStart = on;
+    return n;
+}
+
 ScoreMeasure Measure(ScoreTime start, ScoreTime length) {
     ScoreMeasure m;
     m.start = start;
@@ -147,15 +155,9 @@ TEST(ConvertScore, TimeVoicesPitchesAndMarkersFollowTheRules) {
          ImportOptions{16}},
         {"a tie into a repeated measure joins the note played before it each time",
          [] {
-             auto tied = [](ScoreTime start, int key, bool from, bool on) {
-                 ScoreNote n = Note(start, 48, key);
-                 n.tieStop = from;
-                 n.tieStart = on;
-                 return n;
-             };
-             Score s = OnePart({Note(0, 48, 60), tied(48, 67, false, true),
-                                tied(96, 67, true, false), Note(144, 48, 64), Note(192, 48, 65),
-                                tied(240, 67, false, true), Note(288, 96, 60)});
+             Score s = OnePart({Note(0, 48, 60), Tied(48, 67, false, true),
+                                Tied(96, 67, true, false), Note(144, 48, 64), Note(192, 48, 65),
+                                Tied(240, 67, false, true), Note(288, 96, 60)});
              s.times = {{0, 2, 4}};
              s.measures = {Measure(0, 96), Measure(96, 96), Measure(192, 96), Measure(288, 96)};
              s.measures[1].repeatForward = true;
@@ -165,6 +167,31 @@ TEST(ConvertScore, TimeVoicesPitchesAndMarkersFollowTheRules) {
              return s;
          },
          {"q C4 q G4 | ~q G4 q E4 | q F4 q G4 | ~q G4 q E4 | h C4"}},
+        {"a tie written into the first ending only goes on into the second",
+         [] {
+             Score s =
+                 OnePart({Note(0, 48, 60), Tied(48, 67, false, true), Tied(96, 67, true, false),
+                          Note(144, 48, 64), Note(192, 48, 67), Note(240, 48, 60)});
+             s.times = {{0, 2, 4}};
+             s.measures = {Measure(0, 96), Measure(96, 96), Measure(192, 96)};
+             s.measures[1].endings = {1};
+             s.measures[1].repeatBackward = 2;
+             s.measures[2].endings = {2};
+             return s;
+         },
+         {"q C4 q G4 | ~q G4 q E4 | q C4 q G4 | ~q G4 q C4"}},
+        {"a tie stopping after a repeat joins the note played before it there",
+         [] {
+             Score s =
+                 OnePart({Note(0, 48, 60), Tied(48, 67, false, true), Tied(96, 67, true, false),
+                          Note(144, 48, 64), Note(192, 48, 65), Note(240, 48, 67)});
+             s.times = {{0, 2, 4}};
+             s.measures = {Measure(0, 96), Measure(96, 96), Measure(192, 96)};
+             s.measures[1].repeatForward = true;
+             s.measures[2].repeatBackward = 2;
+             return s;
+         },
+         {"q C4 q G4 | ~q G4 q E4 | q F4 q G4 | ~q G4 q E4 | q F4 q G4"}},
         {"a MIDI file's one-bar first signature is a pick-up bar",
          [] {
              Score s = OnePart({Note(0, 48, 67), Note(48, 192, 72)});

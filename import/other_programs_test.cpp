@@ -117,6 +117,13 @@ TEST(OtherPrograms, DemoScoresOfMuseScoreComeBackThroughMidiAndMusicXml) {
                       << ", within a thirty-second " << Percent(near) << "\n"
                       << report.Text();
             RecordProperty(demo.stem().string() + ext, Percent(exact) + " " + Percent(near));
+            // Through MIDI every note the program played comes back where it
+            // was; MusicXML holds the notes as written, and the program plays
+            // some of them otherwise (glissandi as runs of short notes).
+            if (std::string(ext) == ".mid") {
+                EXPECT_EQ(notes.size(), reference.size()) << demo << ext;
+                EXPECT_EQ(exact, 1.0) << demo << ext;
+            }
             EXPECT_GE(near, 0.9) << demo << ext;
         }
     }

@@ -9,8 +9,9 @@
 
 namespace orv {
 
-// The notes in time order; a note whose tie stops where an earlier note of
-// its key ends, tied onward, lengthens that note instead of sounding again.
+// The notes in time order; a note that starts where an earlier note of its
+// key ends lengthens that note instead of sounding again when the earlier
+// note's tie goes on or its own tie stops there.
 void JoinTies(std::vector<ScoreNote>& notes);
 
 } // namespace orv
