@@ -81,6 +81,16 @@ TEST(ConvertScore, TimeVoicesPitchesAndMarkersFollowTheRules) {
          },
          {"q E5", "q D5", "q C5", "q A#4", "q G#4", "q F#4", "q E4", "q D4"},
          "1 note left out where a part sounded more notes at once than it had tracks."},
+        {"parts take tracks in order; what finds none is left out and counted",
+         [] {
+             Score s = OnePart({Note(0, 192, 60), Note(0, 192, 64), Note(0, 192, 67),
+                                Note(0, 192, 72), Note(0, 192, 76), Note(0, 192, 79)});
+             s.parts.emplace_back().notes = {Note(0, 96, 48), Note(0, 96, 52), Note(0, 96, 55)};
+             s.parts.emplace_back().notes = {Note(0, 48, 69)};
+             return s;
+         },
+         {"w G5", "w E5", "w C5", "w G4", "w E4", "w C4", "h G3", "h E3"},
+         "Part \"Part 3\" left out (1 note): all eight tracks are taken."},
         {"a voice keeps its track when notes of another voice come and go",
          [] {
              return OnePart({Note(0, 96, 72, 0), Note(0, 192, 60, 1), Note(96, 96, 74, 0),
