@@ -24,6 +24,11 @@ std::string CheckAudioSchedule(const uint8_t* data, size_t size);
 std::string CheckMidiImport(const uint8_t* data, size_t size);
 std::string CheckMusicXmlImport(const uint8_t* data, size_t size);
 
+// A recovery file's body (or a whole recovery file), sealed with its checksum
+// so that the body's reader is reached: refused cleanly, or a song that writes
+// back to the same bytes and goes through every check of a song.
+std::string CheckRecoveryFile(const uint8_t* data, size_t size);
+
 // Every check of a song in turn; the first failure.
 std::string CheckPipeline(const uint8_t* data, size_t size);
 

@@ -14,6 +14,7 @@
 #include "fuzz/midi_reader.h"
 #include "fuzz/pipeline_checks.h"
 #include "fuzz/xml_checker.h"
+#include "history/recovery_file.h"
 #include "import/music_file.h"
 #include "music/song_document.h"
 
@@ -80,6 +81,23 @@ TEST(Pipeline, EveryPrefixOfTheExportsOfEveryShippedSongImportsCleanly) {
             for (size_t n = 0; n <= bytes->size(); ++n)
                 ASSERT_EQ(check(bytes->data(), n), "") << path << " cut to " << n << " bytes";
         }
+    }
+}
+
+// The recovery file of each shipped song: whole it comes back, and its body
+// cut anywhere (and sealed again) is refused or comes back cleanly.
+TEST(Pipeline, EveryPrefixOfTheRecoveryFileOfEveryShippedSongIsReadCleanly) {
+    for (const fs::path& path : ShippedSongs()) {
+        const std::vector<uint8_t> songBytes = ReadAll(path);
+        auto song = LoadFuzzSong(songBytes.data(), songBytes.size());
+        ASSERT_TRUE(song) << path;
+        const std::vector<uint8_t> bytes = RecoveryBytes(TakeSnapshot(*song), path.string());
+        RecoveredSong read;
+        ASSERT_TRUE(ParseRecoveryBytes(bytes.data(), bytes.size(), read)) << path;
+        EXPECT_EQ(CheckRecoveryFile(bytes.data(), bytes.size()), "") << path;
+        const uint8_t* body = bytes.data() + RecoveryHeadSize;
+        for (size_t n = 0; n < bytes.size() - RecoveryHeadSize; ++n)
+            ASSERT_EQ(CheckRecoveryFile(body, n), "") << path << " cut to " << n << " bytes";
     }
 }
 

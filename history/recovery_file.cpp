@@ -1,5 +1,6 @@
 #include "history/recovery_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "music/music_store.h"
@@ -11,6 +12,7 @@ namespace {
 constexpr char Magic[] = "ORVELA RECOVERY\n";
 constexpr size_t MagicSize = sizeof Magic - 1;
 constexpr size_t HeadSize = MagicSize + 4 + 8; // magic, body length, checksum
+static_assert(HeadSize == RecoveryHeadSize);
 constexpr size_t NameLimit = 4096;
 // The largest body: a name, full music, full texts and the fixed records.
 constexpr size_t BodyLimit = 64 * 1024;
@@ -102,6 +104,23 @@ void WriteBody(Writer& w, const SongSnapshot& s, const std::string& name) {
     w.Number(s.filterFlags, 2);
 }
 
+// What the rest of the program takes for granted of a song, as the music file
+// loader makes sure of it: a header it knows, a tempo that moves the clock,
+// names that end and controller messages with their 0xFF.
+bool ValidRecords(const SongSnapshot& s) {
+    if (!s.header.HasMagic() || s.songTempo <= 0) return false;
+    auto ends = [](const char(&name)[NameSize]) {
+        return std::find(name, name + NameSize, 0) != name + NameSize;
+    };
+    for (const InstrumentEntry& e : s.instruments.entry)
+        if (!ends(e.name)) return false;
+    for (const ControllerEntry& e : s.controllers.entry) {
+        const uint8_t* last = e.messages + sizeof e.messages;
+        if (!ends(e.name) || std::find(e.messages, last, 0xFF) == last) return false;
+    }
+    return true;
+}
+
 bool ReadBody(Reader& r, RecoveredSong& out) {
     SongSnapshot& s = out.song;
     out.name = r.Text(NameLimit);
@@ -126,23 +145,27 @@ bool ReadBody(Reader& r, RecoveredSong& out) {
     s.lyrics = r.Text(LyricsCapacity);
     s.annotation = r.Text(AnnotationCapacity);
     s.filterFlags = uint16_t(r.Number(2));
-    return r.ok() && r.left() == 0 && ValidTracks(s.trackStart, s.music) &&
+    return r.ok() && r.left() == 0 && ValidTracks(s.trackStart, s.music) && ValidRecords(s) &&
            s.lyrics.find('\0') == std::string::npos && s.annotation.find('\0') == std::string::npos;
 }
 
 } // namespace
 
+std::vector<uint8_t> SealRecoveryBody(const uint8_t* body, size_t size) {
+    std::vector<uint8_t> out;
+    Writer w(out);
+    w.Bytes(Magic, MagicSize);
+    w.Number(size, 4);
+    w.Number(Checksum(body, size), 8);
+    w.Bytes(body, size);
+    return out;
+}
+
 std::vector<uint8_t> RecoveryBytes(const SongSnapshot& song, const std::string& name) {
     std::vector<uint8_t> body;
     Writer bodyWriter(body);
     WriteBody(bodyWriter, song, name);
-    std::vector<uint8_t> out;
-    Writer w(out);
-    w.Bytes(Magic, MagicSize);
-    w.Number(body.size(), 4);
-    w.Number(Checksum(body.data(), body.size()), 8);
-    w.Bytes(body.data(), body.size());
-    return out;
+    return SealRecoveryBody(body.data(), body.size());
 }
 
 bool ParseRecoveryBytes(const uint8_t* data, size_t size, RecoveredSong& out) {

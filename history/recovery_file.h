@@ -19,6 +19,11 @@ struct RecoveredSong {
 };
 
 std::vector<uint8_t> RecoveryBytes(const SongSnapshot& song, const std::string& name);
+// A body put behind the file's magic, length and checksum (RecoveryBytes' last
+// step; the fuzz check seals its inputs with it to reach the body's reader).
+std::vector<uint8_t> SealRecoveryBody(const uint8_t* body, size_t size);
+// The length of what comes before the body.
+constexpr size_t RecoveryHeadSize = 16 + 4 + 8;
 // False for anything but a whole, intact recovery file describing valid music.
 bool ParseRecoveryBytes(const uint8_t* data, size_t size, RecoveredSong& out);
 

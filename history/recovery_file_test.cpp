@@ -68,13 +68,38 @@ TEST(RecoveryFileTest, AnyDamageIsRefused) {
     EXPECT_FALSE(ParseRecoveryBytes(longer.data(), longer.size(), read));
 }
 
-TEST(RecoveryFileTest, MusicThatIsNotEightWholeTracksIsRefusedEvenWithAGoodChecksum) {
+// A sealed file whose body describes what no song may hold: the program
+// would walk, play or print it as if it were whole.
+TEST(RecoveryFileTest, RecordsNoSongCanHoldAreRefusedEvenWithAGoodChecksum) {
+    struct Case {
+        const char* what;
+        void (*spoil)(SongSnapshot&);
+    };
+    const Case cases[] = {
+        {"track 2 without its TrackEnd", [](SongSnapshot& s) { s.music[4] = Note(Quarter); }},
+        {"a tempo of 0", [](SongSnapshot& s) { s.songTempo = 0; }},
+        {"a negative tempo", [](SongSnapshot& s) { s.songTempo = -5; }},
+        {"a header of no known kind", [](SongSnapshot& s) { s.header.bytes[0] = 'X'; }},
+        {"an instrument name without its end",
+         [](SongSnapshot& s) { std::memset(s.instruments.entry[3].name, 'a', NameSize); }},
+        {"a controller name without its end",
+         [](SongSnapshot& s) { std::memset(s.controllers.entry[0].name, 'a', NameSize); }},
+        {"controller messages without their 0xFF",
+         [](SongSnapshot& s) { std::memset(s.controllers.entry[5].messages, 0xB0, 16); }},
+    };
     SongDocument song;
-    SongSnapshot broken = TakeSnapshot(song);
-    broken.music[4] = Note(Quarter); // track 2 loses its TrackEnd
-    const std::vector<uint8_t> bytes = RecoveryBytes(broken, "x.orv");
+    const SongSnapshot whole = TakeSnapshot(song);
     RecoveredSong read;
-    EXPECT_FALSE(ParseRecoveryBytes(bytes.data(), bytes.size(), read));
+    {
+        const std::vector<uint8_t> bytes = RecoveryBytes(whole, "x.orv");
+        ASSERT_TRUE(ParseRecoveryBytes(bytes.data(), bytes.size(), read)) << "the new song itself";
+    }
+    for (const Case& c : cases) {
+        SongSnapshot spoilt = whole;
+        c.spoil(spoilt);
+        const std::vector<uint8_t> bytes = RecoveryBytes(spoilt, "x.orv");
+        EXPECT_FALSE(ParseRecoveryBytes(bytes.data(), bytes.size(), read)) << c.what;
+    }
 }
 
 class RecoveryFileOnDiskTest : public test::OneFileTest {

@@ -5,14 +5,15 @@
 # on one core. The song targets share one set of seeds: the shipped songs, a
 # song that nearly fills the music buffer, and the inputs of faults found
 # before; the import targets start from the shipped songs' MIDI and MusicXML
-# (plain and compressed) as our exports write them. A target that finds a fault stops with its
+# (plain and compressed) as our exports write them, and the recovery file's
+# target from the recovery files of the seed songs. A target that finds a fault stops with its
 # log shown, the others still run, and the script fails at the end; the input
 # is left in build/fuzz/faults/ (keep it in fuzz/regressions/ once fixed).
 #
 #   scripts/fuzz.sh SECONDS [TARGET...]                  SECONDS for each target
 #   scripts/fuzz.sh --all-on-one-core SECONDS [TARGET...]   SECONDS shared by all
 #
-# TARGET: load walk page play_list midi musicxml audio midi_import musicxml_import
+# TARGET: load walk page play_list midi musicxml audio midi_import musicxml_import recovery
 # (default: all of them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -24,7 +25,7 @@ fi
 seconds=${1:-60}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(load walk page play_list midi musicxml audio midi_import musicxml_import)
+[ ${#targets[@]} -gt 0 ] || targets=(load walk page play_list midi musicxml audio midi_import musicxml_import recovery)
 each=$seconds
 [ "$shared" -eq 0 ] || each=$((seconds / ${#targets[@]}))
 [ "$each" -ge 1 ] || each=1
@@ -67,7 +68,22 @@ for score in pathlib.Path(sys.argv[1]).glob("*.musicxml"):
         mxl.write(score, "score.musicxml")
 EOF
 fi
-seeds_of() { case "$1" in *_import) echo "$import_seeds" ;; *) echo "$seeds" ;; esac; }
+# The recovery file's target reads the files the program keeps of unsaved songs.
+recovery_seeds=build/fuzz/seeds-recovery
+mkdir -p "$recovery_seeds"
+orvrecovery=$(ls build/*/bin/orvrecovery 2>/dev/null | head -n 1 || true)
+if [ -n "$orvrecovery" ]; then
+    for song in "$seeds"/*.orv; do
+        "$orvrecovery" "$song" "$recovery_seeds/$(basename "${song%.orv}").recovery" || true
+    done
+fi
+seeds_of() {
+    case "$1" in
+    *_import) echo "$import_seeds" ;;
+    recovery) echo "$recovery_seeds" ;;
+    *) echo "$seeds" ;;
+    esac
+}
 dict_of() { case "$1" in *_import) echo "fuzz/$1.dict" ;; *) echo fuzz/song.dict ;; esac; }
 # MusicXML seeds run to tens of kilobytes.
 max_len() { [ "$1" = musicxml_import ] && echo 200000 || echo 40000; }
