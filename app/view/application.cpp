@@ -3,8 +3,8 @@
 #include <QApplication>
 
 #include "app/program_paths.h"
-#include "app/view/about_dialog.h"
 #include "app/view/auto_saver.h"
+#include "editor/view/about_dialog.h"
 #include "editor/view/main_window.h"
 #include "editor/view/song_history.h"
 #include "editor/view/tools_window.h"

@@ -13,8 +13,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/view/about_dialog.h"
-#include "app/view/centered_dialog.h"
+#include "editor/view/about_dialog.h"
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
 #include "editor/view/tools_window.h"
@@ -27,6 +26,7 @@
 #include "tests/support/fake_pointer.h"
 #include "tests/support/song_builder.h"
 #include "tests/support/ui_test_application.h"
+#include "ui/centered_dialog.h"
 
 namespace orv {
 namespace {

@@ -2,7 +2,7 @@
 // text as "notes~title~author~copyright".
 #pragma once
 
-#include "app/view/centered_dialog.h"
+#include "ui/centered_dialog.h"
 
 class QLineEdit;
 class QPlainTextEdit;

@@ -7,11 +7,11 @@
 #include <QMenuBar>
 #include <vector>
 
-#include "app/view/help_viewer.h"
 #include "editor/view/command_ids.h"
 #include "editor/view/hint_table.h"
 #include "editor/view/menu_table.h"
 #include "notation/view/status_window.h"
+#include "ui/help_viewer.h"
 
 namespace orv {
 namespace {

@@ -1,6 +1,6 @@
 #include "editor/view/commands.h"
 
-#include "app/view/track_setup_dialog.h"
+#include "editor/view/track_setup_dialog.h"
 #include "editor/view/write_failure_box.h"
 
 namespace orv {

@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "app/view/centered_dialog.h"
 #include "music/song_tables.h"
+#include "ui/centered_dialog.h"
 
 class QLineEdit;
 

@@ -5,13 +5,13 @@
 #include <QAction>
 #include <vector>
 
-#include "app/view/pointer_service.h"
 #include "editor/view/command_ids.h"
 #include "editor/view/command_menus.h"
 #include "editor/view/notes_window.h"
 #include "music/store_blocks.h"
 #include "notation/view/parts_window.h"
 #include "tests/support/main_window_fixture.h"
+#include "ui/pointer_service.h"
 
 namespace orv {
 namespace {

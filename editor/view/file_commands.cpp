@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 
-#include "app/view/preferences_dialog.h"
 #include "editor/view/command_ids.h"
 #include "editor/view/commands.h"
 #include "editor/view/export_audio_command.h"
@@ -16,6 +15,7 @@
 #include "editor/view/export_musicxml_command.h"
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
+#include "editor/view/preferences_dialog.h"
 #include "editor/view/print_commands.h"
 #include "editor/view/song_history.h"
 #include "music/lyrics.h"

@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "app/view/centered_dialog.h"
+#include "ui/centered_dialog.h"
 
 class QCheckBox;
 

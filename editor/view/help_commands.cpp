@@ -1,11 +1,11 @@
 // The Help menu: the help pages at the context of the last hint, the
 // tutorial, and About.
-#include "app/view/about_dialog.h"
-#include "app/view/help_viewer.h"
+#include "editor/view/about_dialog.h"
 #include "editor/view/command_ids.h"
 #include "editor/view/commands.h"
 #include "editor/view/main_window.h"
 #include "notation/view/status_window.h"
+#include "ui/help_viewer.h"
 
 namespace orv {
 

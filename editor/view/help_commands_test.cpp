@@ -6,9 +6,6 @@
 #include <QAction>
 #include <QMenu>
 
-#include "app/view/help_viewer.h"
-#include "app/view/preferences_dialog.h"
-#include "app/view/track_setup_dialog.h"
 #include "editor/view/annotation_dialog.h"
 #include "editor/view/command_ids.h"
 #include "editor/view/command_menus.h"
@@ -17,8 +14,10 @@
 #include "editor/view/hint_table.h"
 #include "editor/view/instrument_dialog.h"
 #include "editor/view/lyrics_dialog.h"
+#include "editor/view/preferences_dialog.h"
 #include "editor/view/signatures_dialog.h"
 #include "editor/view/tempo_dialog.h"
+#include "editor/view/track_setup_dialog.h"
 #include "editor/view/transpose_dialog.h"
 #include "editor/view/volume_dialog.h"
 #include "notation/view/name_window.h"
@@ -27,6 +26,7 @@
 #include "playback/view/goto_dialog.h"
 #include "playback/view/tape_window.h"
 #include "tests/support/main_window_fixture.h"
+#include "ui/help_viewer.h"
 
 namespace orv {
 namespace {

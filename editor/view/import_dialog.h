@@ -2,7 +2,7 @@
 // exactly as they stand or snapped to a grid, as a recorded performance needs.
 #pragma once
 
-#include "app/view/centered_dialog.h"
+#include "ui/centered_dialog.h"
 
 class QRadioButton;
 

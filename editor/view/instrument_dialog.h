@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "app/view/centered_dialog.h"
 #include "music/song_records.h"
+#include "ui/centered_dialog.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -8,12 +8,12 @@
 #include <functional>
 #include <memory>
 
-#include "app/view/help_viewer.h"
 #include "music/song_document.h"
 #include "music/song_tables.h"
 #include "tests/support/dialog_controls.h"
 #include "tests/support/fake_pointer.h"
 #include "tests/support/ui_test_application.h"
+#include "ui/help_viewer.h"
 
 namespace orv {
 namespace {

@@ -4,7 +4,6 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "app/view/pointer_service.h"
 #include "editor/view/dialog_text.h"
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
@@ -12,6 +11,7 @@
 #include "music/lyrics.h"
 #include "music/song_document.h"
 #include "music/track_walker.h"
+#include "ui/pointer_service.h"
 
 namespace orv {
 

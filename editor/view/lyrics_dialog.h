@@ -7,7 +7,7 @@
 #include <QPoint>
 #include <optional>
 
-#include "app/view/centered_dialog.h"
+#include "ui/centered_dialog.h"
 
 class QPlainTextEdit;
 

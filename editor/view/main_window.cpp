@@ -9,8 +9,6 @@
 #include <QMessageBox>
 #include <QTimer>
 
-#include "app/view/help_viewer.h"
-#include "app/view/pointer_service.h"
 #include "editor/view/accelerator_table.h"
 #include "editor/view/command_ids.h"
 #include "editor/view/command_menus.h"
@@ -31,6 +29,8 @@
 #include "notation/view/parts_window.h"
 #include "notation/view/status_window.h"
 #include "playback/view/tape_window.h"
+#include "ui/help_viewer.h"
+#include "ui/pointer_service.h"
 
 namespace orv {
 namespace {
@@ -78,9 +78,9 @@ MainWindow::MainWindow(const std::string& programDirectory, const std::string& d
 
     notes_ = new NotesWindow(client_);
     tools_ = new ToolsWindow(this);
-    parts_ = new PartsWindow(client_);
+    parts_ = new PartsWindow(client_, this);
     name_ = new NameWindow(client_);
-    tape_ = new TapeWindow(client_);
+    tape_ = new TapeWindow(client_, this);
     status_ = new StatusWindow(client_);
 
     name_->SetOpenHook([this] { RunCommand(CmdOpen); });
@@ -252,6 +252,29 @@ void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     // The frame may be made smaller, never larger; the children keep their places.
     if (width() > LargestSize.width() || height() > LargestSize.height()) resize(LargestSize);
+}
+
+void MainWindow::ShowBar(int bar) {
+    if (notes_) notes_->ShowBar(bar);
+}
+
+void MainWindow::AllowEditing(bool allowed) {
+    if (tools_) tools_->setEnabled(allowed);
+    if (name_) name_->setEnabled(allowed);
+    if (notes_) notes_->setEnabled(allowed);
+    SetPlayingMenus(allowed);
+}
+
+bool MainWindow::IsPlaying() const {
+    return tape_ && tape_->IsPlaying();
+}
+
+int MainWindow::SelectedTrack() const {
+    return parts_ ? parts_->SelectedTrack() : -1;
+}
+
+std::string MainWindow::FileName() const {
+    return name_ ? name_->FileName() : std::string();
 }
 
 void MainWindow::DestroyChildren() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "music/song_replacement.h"
+#include "ui/workspace.h"
 
 namespace orv {
 
@@ -19,7 +20,7 @@ class NameWindow;
 class TapeWindow;
 class StatusWindow;
 
-class MainWindow : public QMainWindow {
+class MainWindow : public QMainWindow, public Workspace {
     Q_OBJECT
   public:
     // Loads the default song from `programDirectory` (then from the installed
@@ -52,6 +53,14 @@ class MainWindow : public QMainWindow {
 
     // The menu bar's actions and menus.
     CommandMenus& Menus() const { return *menus_; }
+
+    // What the windows ask of each other.
+    QWidget* Frame() override { return this; }
+    void ShowBar(int bar) override;
+    void AllowEditing(bool allowed) override;
+    bool IsPlaying() const override;
+    int SelectedTrack() const override;
+    std::string FileName() const override;
 
     // Destroys the children, the last created first.
     void DestroyChildren();

@@ -11,13 +11,12 @@
 #include <QScrollBar>
 
 #include "app/settings.h"
-#include "app/view/pointer_service.h"
-#include "app/view/track_setup_dialog.h"
 #include "editor/tool_state.h"
 #include "editor/view/accelerator_table.h"
 #include "editor/view/command_ids.h"
 #include "editor/view/command_menus.h"
 #include "editor/view/notes_window.h"
+#include "editor/view/track_setup_dialog.h"
 #include "music/store_blocks.h"
 #include "music/track_walker.h"
 #include "notation/page_layout.h"
@@ -26,6 +25,7 @@
 #include "playback/view/tape_window.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/mouse_events.h"
+#include "ui/pointer_service.h"
 
 namespace orv {
 namespace {

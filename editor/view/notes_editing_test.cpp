@@ -11,10 +11,8 @@
 #include <vector>
 
 #include "app/settings.h"
-#include "app/view/pointer_service.h"
 #include "editor/tool_state.h"
 #include "editor/view/notes_window.h"
-#include "editor/view/system_beep.h"
 #include "music/song_document.h"
 #include "music/store_blocks.h"
 #include "music/track_walker.h"
@@ -26,6 +24,8 @@
 #include "tests/support/mouse_events.h"
 #include "tests/support/ui_test_application.h"
 #include "tests/support/window_songs.h"
+#include "ui/pointer_service.h"
+#include "ui/system_beep.h"
 
 namespace orv {
 namespace {

@@ -9,7 +9,6 @@
 #include <cstdlib>
 
 #include "app/settings.h"
-#include "app/view/pointer_service.h"
 #include "editor/build_event.h"
 #include "editor/score_hints.h"
 #include "editor/score_paging.h"
@@ -17,7 +16,6 @@
 #include "editor/view/main_window.h"
 #include "editor/view/score_image.h"
 #include "editor/view/song_history.h"
-#include "editor/view/system_beep.h"
 #include "editor/view/tools_window.h"
 #include "music/song_document.h"
 #include "music/store_blocks.h"
@@ -26,6 +24,8 @@
 #include "notation/view/parts_window.h"
 #include "notation/view/status_window.h"
 #include "playback/view/tape_window.h"
+#include "ui/pointer_service.h"
+#include "ui/system_beep.h"
 
 namespace orv {
 namespace {

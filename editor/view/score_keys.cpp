@@ -3,13 +3,13 @@
 #include <QKeyEvent>
 #include <algorithm>
 
-#include "app/view/pointer_service.h"
 #include "editor/view/accelerator_table.h"
 #include "editor/view/commands.h"
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
 #include "notation/view/parts_window.h"
 #include "playback/view/tape_window.h"
+#include "ui/pointer_service.h"
 
 namespace orv {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/view/centered_dialog.h"
+#include "ui/centered_dialog.h"
 
 class QLineEdit;
 

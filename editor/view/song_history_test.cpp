@@ -13,8 +13,6 @@
 #include <QScrollBar>
 #include <functional>
 
-#include "app/view/pointer_service.h"
-#include "app/view/track_setup_dialog.h"
 #include "editor/tool_state.h"
 #include "editor/view/accelerator_table.h"
 #include "editor/view/command_ids.h"
@@ -25,6 +23,7 @@
 #include "editor/view/instrument_dialog.h"
 #include "editor/view/notes_window.h"
 #include "editor/view/signatures_dialog.h"
+#include "editor/view/track_setup_dialog.h"
 #include "history/edit_history.h"
 #include "history/song_snapshot.h"
 #include "music/song_file.h"
@@ -37,6 +36,7 @@
 #include "tests/support/dialog_controls.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/mouse_events.h"
+#include "ui/pointer_service.h"
 
 namespace orv {
 namespace {

@@ -2,7 +2,7 @@
 // value of the palette's Tempo tool): one number, at least 20.
 #pragma once
 
-#include "app/view/centered_dialog.h"
+#include "ui/centered_dialog.h"
 
 class QLineEdit;
 

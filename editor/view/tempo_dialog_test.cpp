@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <memory>
 
-#include "app/view/help_viewer.h"
 #include "tests/support/dialog_controls.h"
 #include "tests/support/fake_pointer.h"
 #include "tests/support/ui_test_application.h"
+#include "ui/help_viewer.h"
 
 namespace orv {
 namespace {

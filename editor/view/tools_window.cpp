@@ -9,8 +9,6 @@
 #include <map>
 
 #include "app/settings.h"
-#include "app/view/alert_dialog.h"
-#include "app/view/pointer_service.h"
 #include "editor/tool_palette.h"
 #include "editor/tool_state.h"
 #include "editor/view/controller_dialog.h"
@@ -26,6 +24,8 @@
 #include "notation/view/status_window.h"
 #include "platform/qt/qpainter_canvas.h"
 #include "platform/qt/resource_images.h"
+#include "ui/alert_dialog.h"
+#include "ui/pointer_service.h"
 
 namespace orv {
 namespace {

@@ -1,7 +1,7 @@
 // TRANSPOSE "Transpose": the semitones every track is moved by.
 #pragma once
 
-#include "app/view/centered_dialog.h"
+#include "ui/centered_dialog.h"
 
 class QLineEdit;
 

@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "app/view/help_viewer.h"
 #include "tests/support/dialog_controls.h"
 #include "tests/support/fake_pointer.h"
 #include "tests/support/ui_test_application.h"
+#include "ui/help_viewer.h"
 
 namespace orv {
 namespace {

@@ -4,13 +4,12 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "editor/view/main_window.h"
-#include "editor/view/notes_window.h"
 #include "notation/symbol_set.h"
 #include "notation/view/status_window.h"
 #include "platform/qt/qimage_bitmap.h"
 #include "platform/qt/qpainter_canvas.h"
 #include "platform/qt/resource_images.h"
+#include "ui/workspace.h"
 
 namespace orv {
 namespace {
@@ -26,13 +25,10 @@ platform::Rect SquareOf(int track) {
     return {left, SquareInset, left + SquareSize, SquareInset + SquareSize};
 }
 
-void RepaintScore() {
-    if (NotesWindow* notes = TheNotesWindow()) notes->ShowBar(-1);
-}
-
 } // namespace
 
-PartsWindow::PartsWindow(QWidget* parent) : QWidget(parent) {
+PartsWindow::PartsWindow(QWidget* parent, Workspace* workspace)
+    : QWidget(parent), workspace_(workspace) {
     setObjectName(QStringLiteral("Parts"));
     setGeometry(354, 5, 272, 30);
     setCursor(Qt::ArrowCursor);
@@ -46,7 +42,7 @@ PartsWindow::~PartsWindow() {
 
 void PartsWindow::SelectTrack(int n) {
     if (n < -1 || n >= TrackBoxes) {
-        QWidget* owner = TheMainWindow() ? static_cast<QWidget*>(TheMainWindow()) : window();
+        QWidget* owner = workspace_ ? workspace_->Frame() : window();
         QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Error"),
                         QStringLiteral("Invalid Track number!"), QMessageBox::Ok, owner);
         box.exec();
@@ -54,7 +50,7 @@ void PartsWindow::SelectTrack(int n) {
         selectedTrack_ = static_cast<int16_t>(n == selectedTrack_ ? -1 : n);
         update();
     }
-    RepaintScore();
+    if (workspace_) workspace_->ShowBar(-1); // the score colours the selected track
 }
 
 QImage PartsWindow::Picture() const {

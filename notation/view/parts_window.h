@@ -9,6 +9,8 @@
 
 namespace orv {
 
+class Workspace;
+
 class PartsWindow : public QWidget {
     Q_OBJECT
   public:
@@ -16,7 +18,8 @@ class PartsWindow : public QWidget {
     static constexpr int BoxSize = 30;
     static constexpr int HelpContext = 2000;
 
-    explicit PartsWindow(QWidget* parent);
+    // `workspace` (may be null) repaints the score when the selection changes.
+    explicit PartsWindow(QWidget* parent, Workspace* workspace = nullptr);
     ~PartsWindow() override;
 
     // The track being edited, 0..7, or -1 when none is.
@@ -42,6 +45,7 @@ class PartsWindow : public QWidget {
     void mouseMoveEvent(QMouseEvent* event) override;
 
   private:
+    Workspace* workspace_;
     bool IsPlaying() const { return isPlaying_ && isPlaying_(); }
 
     int16_t selectedTrack_ = 0;

@@ -4,17 +4,15 @@
 
 #include <QMessageBox>
 #include <QTimer>
+#include <vector>
 
-#include "editor/view/notes_window.h"
 #include "notation/view/status_window.h"
+#include "tests/support/fake_workspace.h"
 #include "tests/support/mouse_events.h"
-#include "tests/support/paint_counter.h"
 #include "tests/support/ui_test_application.h"
 
 namespace orv {
 namespace {
-
-using test::PaintCounter;
 
 // Answers every message box shown while it lives, keeping its text and caption.
 class MessageCatcher : public QObject {
@@ -38,13 +36,10 @@ class PartsWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         parent_.resize(640, 436);
-        notes_ = new NotesWindow(&parent_);
-        notes_->SetUp(parent_.size());
-        parts_ = new PartsWindow(&parent_);
+        parts_ = new PartsWindow(&parent_, &workspace_);
         status_ = new StatusWindow(&parent_);
         parent_.show();
         QCoreApplication::processEvents();
-        notes_->installEventFilter(&scorePaints_);
     }
 
     QColor BoxPixel(const QImage& picture, int track) const {
@@ -52,11 +47,10 @@ class PartsWindowTest : public ::testing::Test {
     }
 
     QApplication& app_ = test::TestApplication();
+    test::FakeWorkspace workspace_;
     QWidget parent_;
-    NotesWindow* notes_ = nullptr;
     PartsWindow* parts_ = nullptr;
     StatusWindow* status_ = nullptr;
-    PaintCounter scorePaints_;
 };
 
 TEST_F(PartsWindowTest, SelectTrackTogglesRefusesOthersAndAlwaysRepaintsTheScore) {
@@ -74,7 +68,7 @@ TEST_F(PartsWindowTest, SelectTrackTogglesRefusesOthersAndAlwaysRepaintsTheScore
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.n);
-        const int paintsBefore = scorePaints_.paints;
+        workspace_.shownBars.clear();
         MessageCatcher messages;
         parts_->SelectTrack(s.n);
         QCoreApplication::processEvents();
@@ -82,7 +76,7 @@ TEST_F(PartsWindowTest, SelectTrackTogglesRefusesOthersAndAlwaysRepaintsTheScore
         EXPECT_EQ(SelectedTrack(), s.selected);
         EXPECT_EQ(messages.text, s.refused ? "Invalid Track number!" : "");
         EXPECT_EQ(messages.caption, s.refused ? "Error" : "");
-        EXPECT_GT(scorePaints_.paints, paintsBefore);
+        EXPECT_EQ(workspace_.shownBars, std::vector<int>{-1}); // the score repainted in place
     }
 }
 

@@ -2,7 +2,6 @@
 
 #include <QLabel>
 
-#include "editor/view/main_window.h"
 #include "playback/all_notes_off.h"
 #include "playback/view/qt_player_ui.h"
 #include "timerlib/ritmel.h"
@@ -52,7 +51,7 @@ AllOffDialog* TheAllOffDialog() {
 bool RunAllNotesOff(QWidget* parent) {
     Player& player = ThePlayer();
     // Made before the list starts, so that its end reaches the dialog.
-    AllOffDialog dialog(parent ? parent : TheMainWindow(), player);
+    AllOffDialog dialog(parent, player);
     return AllNotesOff(player, [&dialog] { dialog.exec(); });
 }
 

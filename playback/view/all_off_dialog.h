@@ -3,8 +3,8 @@
 // "Cancel") stops the player and closes it.
 #pragma once
 
-#include "app/view/centered_dialog.h"
 #include "playback/view/notification_target.h"
+#include "ui/centered_dialog.h"
 
 namespace orv {
 
@@ -33,8 +33,8 @@ class AllOffDialog : public CenteredDialog {
 // The dialog that exists now, or nullptr.
 AllOffDialog* TheAllOffDialog();
 
-// All notes off on the program's player, with the dialog over `parent` (the
-// main window when none is given). Returns when the dialog has closed; false
+// All notes off on the program's player, with the dialog over `parent` (a
+// window of its own when none is given). Returns when the dialog has closed; false
 // when the player could not start (it has said why, if it was not busy).
 bool RunAllNotesOff(QWidget* parent = nullptr);
 

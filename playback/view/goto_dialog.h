@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/view/centered_dialog.h"
+#include "ui/centered_dialog.h"
 
 class QLineEdit;
 

@@ -4,7 +4,6 @@
 
 #include "app/settings.h"
 #include "app/view/application.h"
-#include "editor/view/main_window.h"
 #include "music/song_document.h"
 #include "notation/view/status_window.h"
 #include "playback/view/all_off_dialog.h"
@@ -15,7 +14,7 @@ namespace orv {
 void QtPlayerUi::ShowMessage(const char* text, const char* caption, MessageIcon icon) {
     const auto shown = icon == MessageIcon::Stop ? QMessageBox::Critical : QMessageBox::Warning;
     QMessageBox box(shown, QString::fromLatin1(caption), QString::fromLatin1(text), QMessageBox::Ok,
-                    TheMainWindow());
+                    TheTapeWindow() ? TheTapeWindow()->window() : nullptr);
     box.exec();
 }
 

@@ -5,13 +5,8 @@
 #include <cstdio>
 
 #include "app/settings.h"
-#include "editor/view/main_window.h"
-#include "editor/view/notes_window.h"
-#include "editor/view/system_beep.h"
-#include "editor/view/tools_window.h"
 #include "music/song_document.h"
 #include "music/track_walker.h"
-#include "notation/view/name_window.h"
 #include "notation/view/parts_window.h"
 #include "notation/view/status_window.h"
 #include "platform/qt/qpainter_canvas.h"
@@ -20,6 +15,8 @@
 #include "playback/view/goto_dialog.h"
 #include "playback/view/qt_player_ui.h"
 #include "timerlib/ritmel.h"
+#include "ui/system_beep.h"
+#include "ui/workspace.h"
 
 namespace orv {
 namespace {
@@ -55,7 +52,8 @@ int ButtonAt(int x) {
 
 } // namespace
 
-TapeWindow::TapeWindow(QWidget* parent) : QWidget(parent) {
+TapeWindow::TapeWindow(QWidget* parent, Workspace* workspace)
+    : QWidget(parent), workspace_(workspace) {
     setObjectName(QStringLiteral("Tape"));
     setGeometry(143, 5, 204, 30);
     setCursor(Qt::ArrowCursor);
@@ -110,17 +108,18 @@ void TapeWindow::MoveToBar(int bar) {
     SongDocument& song = TheSong();
     if (bar >= 0) {
         if (GoToBar(song, bar)) {
-            if (NotesWindow* notes = TheNotesWindow()) notes->ShowBar(bar);
+            if (workspace_) workspace_->ShowBar(bar);
         }
     } else {
         const int count = CountBars(song);
-        const std::optional<int> typed = AskGotoBar(TheMainWindow(), lastGotoBar_, count);
+        const std::optional<int> typed =
+            AskGotoBar(workspace_ ? workspace_->Frame() : window(), lastGotoBar_, count);
         if (typed) {
             const int wanted = *typed - 1;
             lastGotoBar_ = static_cast<uint16_t>(wanted);
             if (wanted < count) {
                 if (GoToBar(song, wanted)) {
-                    if (NotesWindow* notes = TheNotesWindow()) notes->ShowBar(wanted);
+                    if (workspace_) workspace_->ShowBar(wanted);
                 } else {
                     SystemBeep();
                 }
@@ -219,7 +218,7 @@ void TapeWindow::Click(int button) {
             MoveToBar(-1);
         break;
     case AllOff:
-        RunAllNotesOff();
+        RunAllNotesOff(workspace_ ? workspace_->Frame() : window());
         break;
     default:
         break;
@@ -259,15 +258,12 @@ void TapeWindow::BarReached(int barByte) {
     nextScrollBar_ = static_cast<uint16_t>(counterValue_ + 2);
     const int bar = counterValue_ - 1;
     if (GoToBar(TheSong(), bar)) {
-        if (NotesWindow* notes = TheNotesWindow()) notes->ShowBar(bar);
+        if (workspace_) workspace_->ShowBar(bar);
     }
 }
 
 void TapeWindow::AllowEditing(bool allowed) {
-    if (ToolsWindow* tools = TheToolsWindow()) tools->setEnabled(allowed);
-    if (NameWindow* name = TheNameWindow()) name->setEnabled(allowed);
-    if (NotesWindow* notes = TheNotesWindow()) notes->setEnabled(allowed);
-    if (MainWindow* main = TheMainWindow()) main->SetPlayingMenus(allowed);
+    if (workspace_) workspace_->AllowEditing(allowed);
 }
 
 TapeWindow* TheTapeWindow() {

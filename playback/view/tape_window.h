@@ -16,6 +16,8 @@
 
 namespace orv {
 
+class Workspace;
+
 class TapeWindow : public QWidget {
     Q_OBJECT
   public:
@@ -25,7 +27,9 @@ class TapeWindow : public QWidget {
     static constexpr int HelpContext = 2004;
     enum Button { Reverse, Play, Stop, Forward, GotoOrPause, AllOff };
 
-    explicit TapeWindow(QWidget* parent);
+    // `workspace` (may be null) shows the bars the transport moves to and
+    // sets the other windows for playing.
+    explicit TapeWindow(QWidget* parent, Workspace* workspace = nullptr);
     // Shuts the player down: nothing may play once the transport is gone.
     ~TapeWindow() override;
 
@@ -65,6 +69,7 @@ class TapeWindow : public QWidget {
     // The score, tools and name windows and the menus, for editing or not.
     void AllowEditing(bool allowed);
 
+    Workspace* workspace_;
     bool playing_ = false;
     uint16_t startBar_ = 0;
     uint16_t counterValue_ = 0;

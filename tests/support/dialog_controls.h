@@ -7,7 +7,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-#include "app/view/centered_dialog.h"
+#include "ui/centered_dialog.h"
 
 namespace orv::test {
 

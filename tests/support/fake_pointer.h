@@ -6,7 +6,7 @@
 #include <QPoint>
 #include <vector>
 
-#include "app/view/pointer_service.h"
+#include "ui/pointer_service.h"
 
 namespace orv::test {
 

@@ -1,3 +1,5 @@
+// The transport inside the program's frame: the score follows the music and the
+// other windows are set for playing through the frame.
 #include "playback/view/tape_window.h"
 
 #include <gtest/gtest.h>

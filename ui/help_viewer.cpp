@@ -1,4 +1,4 @@
-#include "app/view/help_viewer.h"
+#include "ui/help_viewer.h"
 
 #include <QFile>
 #include <QTextBrowser>

@@ -1,4 +1,4 @@
-#include "app/view/centered_dialog.h"
+#include "ui/centered_dialog.h"
 
 #include <gtest/gtest.h>
 
@@ -8,10 +8,10 @@
 #include <QTest>
 #include <string>
 
-#include "app/view/alert_dialog.h"
-#include "app/view/help_viewer.h"
 #include "tests/support/fake_pointer.h"
 #include "tests/support/ui_test_application.h"
+#include "ui/alert_dialog.h"
+#include "ui/help_viewer.h"
 
 namespace orv {
 namespace {

@@ -8,7 +8,7 @@
 #include <QPoint>
 #include <optional>
 
-#include "app/view/dialog_units.h"
+#include "ui/dialog_units.h"
 
 class QPushButton;
 

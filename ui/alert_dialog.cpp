@@ -1,4 +1,4 @@
-#include "app/view/alert_dialog.h"
+#include "ui/alert_dialog.h"
 
 #include <QLabel>
 #include <cstring>

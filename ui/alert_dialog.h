@@ -1,7 +1,7 @@
 // ALERT_DIALOG: a short message with OK and Help.
 #pragma once
 
-#include "app/view/centered_dialog.h"
+#include "ui/centered_dialog.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "app/view/track_setup_dialog.h"
+#include "editor/view/track_setup_dialog.h"
 
 #include <QComboBox>
 #include <QLabel>

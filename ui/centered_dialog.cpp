@@ -1,11 +1,11 @@
-#include "app/view/centered_dialog.h"
+#include "ui/centered_dialog.h"
 
 #include <QPushButton>
 #include <QScreen>
 #include <QVariant>
 
-#include "app/view/help_viewer.h"
-#include "app/view/pointer_service.h"
+#include "ui/help_viewer.h"
+#include "ui/pointer_service.h"
 
 namespace orv {
 

@@ -1,4 +1,4 @@
-#include "app/view/preferences_dialog.h"
+#include "editor/view/preferences_dialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,4 +1,4 @@
-#include "app/view/about_dialog.h"
+#include "editor/view/about_dialog.h"
 
 #include <QFont>
 #include <QLabel>

@@ -1,7 +1,7 @@
 // ABOUT: the program's icon, name, version and what it is.
 #pragma once
 
-#include "app/view/centered_dialog.h"
+#include "ui/centered_dialog.h"
 
 namespace orv {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "app/settings.h"
-#include "app/view/centered_dialog.h"
+#include "ui/centered_dialog.h"
 
 class QCheckBox;
 class QComboBox;

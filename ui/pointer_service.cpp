@@ -1,4 +1,4 @@
-#include "app/view/pointer_service.h"
+#include "ui/pointer_service.h"
 
 #include <QCursor>
 #include <QWidget>

@@ -1,4 +1,4 @@
-#include "editor/view/system_beep.h"
+#include "ui/system_beep.h"
 
 #include <QApplication>
 

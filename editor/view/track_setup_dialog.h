@@ -6,7 +6,7 @@
 
 #include <QString>
 
-#include "app/view/centered_dialog.h"
+#include "ui/centered_dialog.h"
 
 class QComboBox;
 class QLabel;

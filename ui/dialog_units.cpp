@@ -1,4 +1,4 @@
-#include "app/view/dialog_units.h"
+#include "ui/dialog_units.h"
 
 #include <QFont>
 #include <QFontMetrics>
