@@ -21,6 +21,7 @@
 #include "notation/view/status_window.h"
 #include "playback/view/tape_window.h"
 #include "tests/support/fake_pointer.h"
+#include "tests/support/fake_workspace.h"
 #include "tests/support/mouse_events.h"
 #include "tests/support/ui_test_application.h"
 #include "tests/support/window_songs.h"
@@ -46,6 +47,14 @@ struct Shown {
     int Middle() const { return (x1 + x2) / 2; }
 };
 
+// The frame's part: the score shows the bars that the tape and parts ask for.
+struct ScoreWorkspace : test::FakeWorkspace {
+    void ShowBar(int bar) override {
+        if (notes) notes->ShowBar(bar);
+    }
+    NotesWindow* notes = nullptr;
+};
+
 class NotesEditing : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -55,10 +64,11 @@ class NotesEditing : public ::testing::Test {
         // Whether an edit took an undo copy is read from the flag.
         Store().UndoAvailable = false;
         parent_.resize(640, 436);
-        parts_ = new PartsWindow(&parent_);
-        new TapeWindow(&parent_);
+        parts_ = new PartsWindow(&parent_, &workspace_);
+        new TapeWindow(&parent_, &workspace_);
         status_ = new StatusWindow(&parent_);
         notes_ = new NotesWindow(&parent_);
+        workspace_.notes = notes_;
         notes_->SetUp(parent_.size());
         parent_.show();
         SetBeepHandler([this] { ++beeps_; });
@@ -122,6 +132,7 @@ class NotesEditing : public ::testing::Test {
 
     QApplication& app_ = test::TestApplication();
     test::FakePointer pointer_;
+    ScoreWorkspace workspace_;
     QWidget parent_;
     PartsWindow* parts_ = nullptr;
     StatusWindow* status_ = nullptr;
