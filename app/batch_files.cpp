@@ -3,11 +3,14 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <iostream>
 #include <ostream>
 
 #include "import/music_file.h"
 #include "music/song_file_io.h"
+#include "music/temporary_files.h"
 
 namespace orv {
 
@@ -67,6 +70,21 @@ bool WriteBatchOutput(const std::string& output, const std::string& input,
         return false;
     }
     return true;
+}
+
+void PrepareBatchRun() {
+    std::signal(SIGXFSZ, SIG_IGN);
+    RemoveTemporaryFilesOnSignals();
+}
+
+int PrintText(const char* text, const char* what) {
+    std::cout << text << std::flush;
+    if (std::cout) return 0;
+    const int fault = errno;
+    std::cerr << "worvela: cannot write " << what;
+    if (fault != 0) std::cerr << ": " << std::strerror(fault);
+    std::cerr << "\n";
+    return 1;
 }
 
 } // namespace orv

@@ -35,4 +35,14 @@ bool IsSameFile(const std::string& a, const std::string& b);
 bool WriteBatchOutput(const std::string& output, const std::string& input,
                       const std::vector<uint8_t>& bytes, std::ostream& err);
 
+// Sets the process up for a batch command: a write past a file size limit
+// fails and is reported instead of ending the process, and Ctrl+C, kill or a
+// closed terminal take the half-written output with them.
+void PrepareBatchRun();
+
+// Writes `text` to the standard output; a text that cannot be written (a full
+// disk, a closed pipe) is a failure, said on the standard error as "cannot
+// write `what`". Returns the exit status: 0 or 1.
+int PrintText(const char* text, const char* what);
+
 } // namespace orv

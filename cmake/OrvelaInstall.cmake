@@ -1,16 +1,15 @@
 # Installation and the Debian package: `cmake --install build --prefix P` lays
-# out P/bin/worvela, its two shared libraries in P/lib/orvela (found through a
-# run path relative to the program), the default song in P/share/orvela, and
+# out P/bin/worvela, its modules and two shared libraries in P/lib/orvela (the
+# program opens the modules from there, and they find the libraries through a
+# run path relative to themselves), the default song in P/share/orvela, and
 # the desktop entry, icons and the MIME type of *.orv songs. The help pages and
 # pictures are compiled into the program.
-include(GNUInstallDirs)
-
-set(orv_private_libdir "${CMAKE_INSTALL_LIBDIR}/orvela")
-set_target_properties(worvela PROPERTIES INSTALL_RPATH "$ORIGIN/../${orv_private_libdir}")
-set_target_properties(ritmel orvplatform PROPERTIES INSTALL_RPATH "$ORIGIN")
+set(orv_private_libdir "${ORV_PRIVATE_LIBDIR}")
+set(orv_modules orvela-window orvela-pages orvela-sound)
+set_target_properties(ritmel orvplatform ${orv_modules} PROPERTIES INSTALL_RPATH "$ORIGIN")
 
 install(TARGETS worvela RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(TARGETS ritmel orvplatform LIBRARY DESTINATION ${orv_private_libdir})
+install(TARGETS ritmel orvplatform ${orv_modules} LIBRARY DESTINATION ${orv_private_libdir})
 install(FILES "${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/_default.orv" DESTINATION ${CMAKE_INSTALL_DATADIR}/orvela)
 
 set(desktop "${PROJECT_SOURCE_DIR}/resources/desktop")

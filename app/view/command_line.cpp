@@ -6,31 +6,6 @@
 namespace orv {
 namespace {
 
-const char* const Usage =
-    "usage: worvela [IN.orv]\n"
-    "       worvela --render-png OUT.png [--bar N] [--display compact|2|3|4] [--size WxH] IN.orv\n"
-    "       worvela --export-midi OUT.mid IN.orv\n"
-    "       worvela --export-pdf OUT.pdf [--display 2|3|4] IN.orv\n"
-    "       worvela --export-musicxml OUT.musicxml IN.orv\n"
-    "       worvela --export-wav OUT.wav|OUT.flac|OUT.ogg IN.orv\n"
-    "       worvela --convert OUT.orv [--quantize 16|32|64] IN.mid|IN.musicxml|IN.mxl\n"
-    "       worvela --help | --version\n"
-    "\n"
-    "Without options the editor opens, with the music file if one is named.\n"
-    "A music file IN may also be a MIDI or MusicXML file: it is imported.\n"
-    "--render-png   draws one page of the score as the score window shows it\n"
-    "               (from bar N, 1 by default; display compact by default; 620x250,\n"
-    "               at most 8192x1024)\n"
-    "--export-midi  writes the song as a standard MIDI file\n"
-    "--export-pdf   prints the whole song on A4 pages (display 2 bars by default)\n"
-    "--export-musicxml  writes the song as MusicXML for other notation programs\n"
-    "--export-wav   writes the song's sound as Play plays it through the built-in\n"
-    "               synthesizer: WAV, FLAC or Ogg Vorbis by the output's extension\n"
-    "--convert      imports a MIDI or MusicXML file and writes it as a song; what\n"
-    "               could not be kept is reported; --quantize snaps a recorded\n"
-    "               performance to sixteenths, thirty-seconds or sixty-fourths\n"
-    "Each output is complete when written: an existing file is replaced only then.\n";
-
 struct Options {
     QCommandLineOption help{{"h", "help"}, "usage"};
     QCommandLineOption version{"version", "version"};
@@ -176,10 +151,6 @@ bool ParseCommandLine(const QStringList& arguments, CommandLine& line, std::stri
     // A printout shows two bars a system unless told otherwise.
     if (line.form == CommandLine::Form::ExportPdf) line.render.displayType = 1;
     return ReadPageOptions(parser, o, line, error);
-}
-
-const char* UsageText() {
-    return Usage;
 }
 
 } // namespace orv

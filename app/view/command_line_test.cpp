@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/plain_command_line.h"
 #include "export/midi_file.h"
 #include "music/song_document.h"
 #include "music/song_file.h"
@@ -35,6 +36,13 @@ bool Parse(std::vector<QString> args, CommandLine& line, std::string& error) {
     return ParseCommandLine(arguments, line, error);
 }
 
+std::vector<std::string> PlainArguments(const std::vector<QString>& args) {
+    std::vector<std::string> arguments{"worvela"};
+    for (const QString& a : args)
+        arguments.push_back(a.toStdString());
+    return arguments;
+}
+
 TEST(CommandLineTest, ReadsEveryForm) {
     struct Case {
         std::vector<QString> args;
@@ -42,60 +50,129 @@ TEST(CommandLineTest, ReadsEveryForm) {
         const char* input;
         const char* output;
         int bar, display;
-        QSize size;
+        PictureSize size;
+        bool plain; // read without Qt as well
     } cases[] = {
-        {{}, Form::Editor, "", "", 1, 0, {620, 250}},
-        {{"song.orv"}, Form::Editor, "song.orv", "", 1, 0, {620, 250}},
-        {{"-platform", "offscreen", "song.orv"}, Form::Editor, "song.orv", "", 1, 0, {620, 250}},
-        {{"--", "-odd.orv"}, Form::Editor, "-odd.orv", "", 1, 0, {620, 250}},
-        {{"--help"}, Form::Help, "", "", 1, 0, {620, 250}},
-        {{"-h"}, Form::Help, "", "", 1, 0, {620, 250}},
-        {{"--version"}, Form::Version, "", "", 1, 0, {620, 250}},
+        {{}, Form::Editor, "", "", 1, 0, {620, 250}, false},
+        {{"song.orv"}, Form::Editor, "song.orv", "", 1, 0, {620, 250}, false},
+        {{"-platform", "offscreen", "song.orv"},
+         Form::Editor,
+         "song.orv",
+         "",
+         1,
+         0,
+         {620, 250},
+         false},
+        {{"--", "-odd.orv"}, Form::Editor, "-odd.orv", "", 1, 0, {620, 250}, false},
+        {{"--help"}, Form::Help, "", "", 1, 0, {620, 250}, true},
+        {{"-h"}, Form::Help, "", "", 1, 0, {620, 250}, false},
+        {{"--version"}, Form::Version, "", "", 1, 0, {620, 250}, true},
         {{"--export-midi", "o.mid", "in.orv"},
          Form::ExportMidi,
          "in.orv",
          "o.mid",
          1,
          0,
-         {620, 250}},
-        {{"in.orv", "--export-midi=o.mid"}, Form::ExportMidi, "in.orv", "o.mid", 1, 0, {620, 250}},
-        {{"--render-png", "a.png", "in.orv"}, Form::RenderPng, "in.orv", "a.png", 1, 0, {620, 250}},
+         {620, 250},
+         true},
+        {{"in.orv", "--export-midi=o.mid"},
+         Form::ExportMidi,
+         "in.orv",
+         "o.mid",
+         1,
+         0,
+         {620, 250},
+         true},
+        {{"--render-png", "a.png", "in.orv"},
+         Form::RenderPng,
+         "in.orv",
+         "a.png",
+         1,
+         0,
+         {620, 250},
+         true},
         {{"--render-png", "a.png", "--bar", "3", "--display", "4", "--size", "800x300", "in.orv"},
          Form::RenderPng,
          "in.orv",
          "a.png",
          3,
          3,
-         {800, 300}},
+         {800, 300},
+         true},
         {{"--render-png", "a.png", "--size", "8192x1024", "in.orv"},
          Form::RenderPng,
          "in.orv",
          "a.png",
          1,
          0,
-         {8192, 1024}},
+         {8192, 1024},
+         true},
         {{"--export-pdf", "a.pdf", "--display", "3", "in.orv"},
          Form::ExportPdf,
          "in.orv",
          "a.pdf",
          1,
          2,
-         {620, 250}},
-        {{"--export-pdf", "a.pdf", "in.orv"}, Form::ExportPdf, "in.orv", "a.pdf", 1, 1, {620, 250}},
+         {620, 250},
+         true},
+        {{"--export-pdf", "a.pdf", "in.orv"},
+         Form::ExportPdf,
+         "in.orv",
+         "a.pdf",
+         1,
+         1,
+         {620, 250},
+         true},
         {{"--export-musicxml", "a.musicxml", "in.orv"},
          Form::ExportMusicXml,
          "in.orv",
          "a.musicxml",
          1,
          0,
-         {620, 250}},
+         {620, 250},
+         true},
         {{"--export-wav", "a.flac", "in.orv"},
          Form::ExportWav,
          "in.orv",
          "a.flac",
          1,
          0,
-         {620, 250}},
+         {620, 250},
+         true},
+        {{"--display=2", "--export-pdf=a.pdf", "in.orv"},
+         Form::ExportPdf,
+         "in.orv",
+         "a.pdf",
+         1,
+         1,
+         {620, 250},
+         true},
+        {{"--export-midi", "o.mid", "--", "-odd.orv"},
+         Form::ExportMidi,
+         "-odd.orv",
+         "o.mid",
+         1,
+         0,
+         {620, 250},
+         true},
+        {{"--version", "--export-midi", "o.mid"}, Form::Version, "", "", 1, 0, {620, 250}, true},
+        // The last of a repeated option counts.
+        {{"--export-midi", "o.mid", "--export-midi", "p.mid", "in.orv"},
+         Form::ExportMidi,
+         "in.orv",
+         "p.mid",
+         1,
+         0,
+         {620, 250},
+         false},
+        {{"-export-midi", "o.mid", "in.orv"},
+         Form::ExportMidi,
+         "in.orv",
+         "o.mid",
+         1,
+         0,
+         {620, 250},
+         false},
     };
     for (const Case& c : cases) {
         CommandLine line;
@@ -110,6 +187,20 @@ TEST(CommandLineTest, ReadsEveryForm) {
         EXPECT_EQ(line.render.size, c.size);
         if (c.form == Form::RenderPng) {
             EXPECT_EQ(line.render.outputPath, c.output);
+        }
+        // The reader without Qt takes the usual forms and reads them alike;
+        // it leaves the rest to Qt's parser.
+        CommandLine plain;
+        EXPECT_EQ(ReadPlainCommandLine(PlainArguments(c.args), plain), c.plain);
+        if (c.plain) {
+            EXPECT_EQ(plain.form, line.form);
+            EXPECT_EQ(plain.inputPath, line.inputPath);
+            EXPECT_EQ(plain.outputPath, line.outputPath);
+            EXPECT_EQ(plain.render.outputPath, line.render.outputPath);
+            EXPECT_EQ(plain.render.inputPath, line.render.inputPath);
+            EXPECT_EQ(plain.render.bar, line.render.bar);
+            EXPECT_EQ(plain.render.displayType, line.render.displayType);
+            EXPECT_EQ(plain.render.size, line.render.size);
         }
     }
 }
@@ -154,6 +245,8 @@ TEST(CommandLineTest, RefusesMisuseWithAReason) {
         std::string error;
         EXPECT_FALSE(Parse(c.args, line, error)) << c.reason;
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+        // Every misuse is left to Qt's parser, which gives the reason.
+        EXPECT_FALSE(ReadPlainCommandLine(PlainArguments(c.args), line)) << c.reason;
     }
 }
 

@@ -55,12 +55,12 @@ TEST_F(RenderCommandTest, WritesThePageTheScoreWindowWouldShow) {
     struct Case {
         int bar;
         int display;
-        QSize size;
+        PictureSize size;
     } cases[] = {
-        {1, 0, QSize(620, 250)},
-        {3, 1, QSize(620, 250)},
-        {1, 3, QSize(900, 240)},
-        {8, 2, QSize(620, 250)},
+        {1, 0, {620, 250}},
+        {3, 1, {620, 250}},
+        {1, 3, {900, 240}},
+        {8, 2, {620, 250}},
     };
     for (const Case& c : cases) {
         const std::string out = Path("page.png");
@@ -69,7 +69,7 @@ TEST_F(RenderCommandTest, WritesThePageTheScoreWindowWouldShow) {
         EXPECT_EQ(err_.str(), "");
         QImage written(QString::fromStdString(out));
         ASSERT_FALSE(written.isNull());
-        const QImage expected = Expected(c.bar, c.display, c.size);
+        const QImage expected = Expected(c.bar, c.display, {c.size.width, c.size.height});
         EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), expected);
         EXPECT_NE(expected.pixelColor(300, 70), Qt::white); // a staff line is there
     }

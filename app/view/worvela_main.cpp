@@ -1,26 +1,26 @@
-// The program's entry: the command line decides between the editor and a
-// batch command that runs without a window.
+// The editor's module: the launcher opens it for the editor and for any
+// command line that Qt's parser must read (a misuse, an unusual spelling),
+// and this entry runs whichever form the command line asks for.
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
-#include <cerrno>
 #include <csignal>
-#include <cstring>
 #include <functional>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "app/batch_files.h"
 #include "app/convert_command.h"
+#include "app/export_audio_batch.h"
+#include "app/export_midi_batch.h"
+#include "app/export_musicxml_batch.h"
+#include "app/program_modules.h"
 #include "app/view/application.h"
 #include "app/view/command_line.h"
-#include "app/view/export_audio_batch.h"
-#include "app/view/export_midi_batch.h"
-#include "app/view/export_musicxml_batch.h"
 #include "app/view/pdf_command.h"
 #include "app/view/render_command.h"
 #include "history/recovery_place.h"
-#include "music/temporary_files.h"
 
 namespace {
 
@@ -46,18 +46,6 @@ int RunEditor(int argc, char** argv, const std::string& file) {
     return 0;
 }
 
-// Writes `text` to the standard output; a text that cannot be written (a full
-// disk, a closed pipe) is a failure, said on the standard error.
-int PrintText(const char* text, const char* what) {
-    std::cout << text << std::flush;
-    if (std::cout) return 0;
-    const int fault = errno;
-    std::cerr << "worvela: cannot write " << what;
-    if (fault != 0) std::cerr << ": " << std::strerror(fault);
-    std::cerr << "\n";
-    return 1;
-}
-
 // Drawing needs a Qt application, but a batch run needs no display.
 int RunOffscreen(int argc, char** argv, const std::function<int()>& run) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -66,10 +54,7 @@ int RunOffscreen(int argc, char** argv, const std::function<int()>& run) {
 }
 
 int RunBatch(int argc, char** argv, const orv::CommandLine& line) {
-    // A write past a file size limit must fail and be reported, not kill us.
-    std::signal(SIGXFSZ, SIG_IGN);
-    // Ctrl+C, kill or a closed terminal take the half-written output with us.
-    orv::RemoveTemporaryFilesOnSignals();
+    orv::PrepareBatchRun();
     using Form = orv::CommandLine::Form;
     switch (line.form) {
     case Form::RenderPng:
@@ -91,7 +76,8 @@ int RunBatch(int argc, char** argv, const orv::CommandLine& line) {
 
 } // namespace
 
-int main(int argc, char** argv) {
+extern "C" __attribute__((visibility("default"))) int orv_window_main(int argc, char** argv,
+                                                                      const orv::CommandLine*) {
     // The conversion needs no Qt at all: it reads its own arguments.
     const std::vector<std::string> arguments(argv, argv + argc);
     if (orv::IsConvertCommand(arguments)) {
@@ -106,9 +92,9 @@ int main(int argc, char** argv) {
     }
     switch (line.form) {
     case orv::CommandLine::Form::Help:
-        return PrintText(orv::UsageText(), "the usage");
+        return orv::PrintText(orv::UsageText(), "the usage");
     case orv::CommandLine::Form::Version:
-        return PrintText("worvela " ORV_VERSION "\n", "the version");
+        return orv::PrintText("worvela " ORV_VERSION "\n", "the version");
     case orv::CommandLine::Form::Editor:
         return RunEditor(argc, argv, line.inputPath);
     default:

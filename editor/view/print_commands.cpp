@@ -142,8 +142,8 @@ void RunPrint(QWidget* owner) {
     const std::string pdf = PdfFileOf(device);
     PrintOutcome outcome;
     if (pdf.empty()) {
-        outcome.printed =
-            PrintScore(printout, song, ThePageLayout(), device, score, context, keepGoing, pages);
+        outcome.printed = PrintScore(printout, song, ThePageLayout(), device, score, context,
+                                     keepGoing, pages, [&device] { device.abort(); });
     } else {
         outcome = PrintPdfFile(pdf, device, title, [&](QPagedPaintDevice& writer) {
             return PrintScore(printout, song, ThePageLayout(), writer, score, context, keepGoing,

@@ -1,7 +1,6 @@
 #include "notation/view/score_printing.h"
 
 #include <QPainter>
-#include <QPrinter>
 #include <algorithm>
 
 #include "music/track_walker.h"
@@ -58,19 +57,10 @@ PageContext PrintPageContext(int displayType, int scoreWidth) {
     return context;
 }
 
-PageChoice PageChoiceOf(const QPrinter& printer) {
-    PageChoice choice;
-    if (printer.printRange() == QPrinter::PageRange) {
-        choice.from = printer.fromPage();
-        choice.to = printer.toPage();
-    }
-    choice.lastFirst = printer.pageOrder() == QPrinter::LastPageFirst;
-    return choice;
-}
-
 bool PrintScore(ScorePrintout& printout, SongDocument& song, PageLayout& layout,
                 QPagedPaintDevice& device, QSize score, const PageContext& context,
-                const std::function<bool()>& keepGoing, PageChoice pages) {
+                const std::function<bool()>& keepGoing, PageChoice pages,
+                const std::function<void()>& dropPages) {
     // The page in device units: the printable area, where the painter's origin is.
     printout.SetPrintParameters({device.width(), device.height()}, {score.width(), score.height()});
     const std::vector<PlannedPage> plan = PlanPages(printout, song);
@@ -101,9 +91,7 @@ bool PrintScore(ScorePrintout& printout, SongDocument& song, PageLayout& layout,
             painter.restore();
         }
     }
-    // A printer drops the pages of a cancelled job instead of printing them.
-    if (cancelled)
-        if (auto* printer = dynamic_cast<QPrinter*>(&device)) printer->abort();
+    if (cancelled && dropPages) dropPages();
     painter.end();
     return !cancelled;
 }

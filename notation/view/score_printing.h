@@ -29,7 +29,8 @@ struct PageChoice {
     int to = 0;
     bool lastFirst = false;
 };
-// The page range and page order the print dialog left in `printer`.
+// The page range and page order the print dialog left in `printer`
+// (printer_page_choice.cpp).
 PageChoice PageChoiceOf(const QPrinter& printer);
 
 // Prints the pages of `printout` from the song's current bar on `device` that
@@ -38,10 +39,12 @@ PageChoice PageChoiceOf(const QPrinter& printer);
 // `keepGoing` is asked (the cancel dialog's answer); false ends the job
 // early. Returns false when the device could not be painted on or the job
 // was cancelled; a range past the last page prints nothing and is no
-// failure. The walk position is left where printing stopped: the printout's
-// RestoreBar puts it back.
+// failure. A cancelled job calls `dropPages` before the device is closed, so
+// that a printer can drop the pages instead of printing them. The walk position is left where
+// printing stopped: the printout's RestoreBar puts it back.
 bool PrintScore(ScorePrintout& printout, SongDocument& song, PageLayout& layout,
                 QPagedPaintDevice& device, QSize score, const PageContext& context,
-                const std::function<bool()>& keepGoing = {}, PageChoice pages = {});
+                const std::function<bool()>& keepGoing = {}, PageChoice pages = {},
+                const std::function<void()>& dropPages = {});
 
 } // namespace orv

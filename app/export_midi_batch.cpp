@@ -1,4 +1,4 @@
-#include "app/view/export_midi_batch.h"
+#include "app/export_midi_batch.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "app/view/export_musicxml_batch.h"
+#include "app/export_musicxml_batch.h"
 
 #include <memory>
 

@@ -1,4 +1,4 @@
-#include "app/view/export_audio_batch.h"
+#include "app/export_audio_batch.h"
 
 #include <memory>
 #include <ostream>
