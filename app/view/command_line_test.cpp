@@ -10,8 +10,10 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include "app/plain_command_line.h"
@@ -327,6 +329,56 @@ TEST_F(BatchProgramTest, HelpVersionAndMisuseNeverOpenTheEditor) {
         EXPECT_EQ(Run(misuse), 2) << misuse.join(' ').toStdString();
         EXPECT_EQ(out_, "");
         EXPECT_NE(err_.find(UsageText()), std::string::npos) << err_;
+    }
+}
+
+// Each batch command loads only the libraries it uses, as the dynamic loader
+// reports them: no Qt at all for the files that need no drawing, Qt GUI but
+// no widgets, printing or sound for the pictures and the printout, the
+// synthesizer but no Qt for the audio.
+TEST_F(BatchProgramTest, EachCommandLoadsOnlyTheLibrariesItUses) {
+    const std::vector<std::string> noQt = {"libQt6Core", "libQt6Gui", "libQt6Widgets",
+                                           "libfluidsynth"};
+    const std::vector<std::string> noWidgets = {"libQt6Widgets", "libQt6PrintSupport",
+                                                "libfluidsynth", "libritmel"};
+    struct Case {
+        QStringList args;
+        std::vector<std::string> forbidden;
+        std::string needed; // loaded, so the check sees the loads
+    } cases[] = {
+        {{"--version"}, noQt, "libstdc++"},
+        {{"--export-midi", Path("o.mid").c_str(), songPath_.c_str()}, noQt, "libstdc++"},
+        {{"--export-musicxml", Path("o.musicxml").c_str(), songPath_.c_str()}, noQt, "libstdc++"},
+        {{"--convert", Path("o.orv").c_str(), songPath_.c_str()}, noQt, "libstdc++"},
+        {{"--render-png", Path("o.png").c_str(), songPath_.c_str()}, noWidgets, "libQt6Gui"},
+        {{"--export-pdf", Path("o.pdf").c_str(), songPath_.c_str()}, noWidgets, "libQt6Gui"},
+        {{"--export-wav", Path("o.wav").c_str(), songPath_.c_str()},
+         {"libQt6Core", "libQt6Gui", "libQt6Widgets", "libritmel"},
+         "libfluidsynth"},
+    };
+    for (const Case& c : cases) {
+        const std::string command = c.args.join(' ').toStdString();
+        if (c.args[0] == "--export-wav" && platform::SynthSoundFontPath().empty()) continue;
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LD_DEBUG", "files");
+        program.setProcessEnvironment(environment);
+        program.start(QString::fromStdString(Program()), c.args);
+        ASSERT_TRUE(program.waitForFinished(15000)) << command;
+        const std::string loads = program.readAllStandardError().toStdString();
+        EXPECT_EQ(program.exitCode(), 0) << command << "\n" << loads;
+        std::set<std::string> loaded;
+        for (size_t at = loads.find("file="); at != std::string::npos;
+             at = loads.find("file=", at + 1))
+            loaded.insert(loads.substr(at + 5, loads.find_first_of(" \t\n;", at) - at - 5));
+        auto has = [&](const std::string& name) {
+            return std::any_of(loaded.begin(), loaded.end(), [&](const std::string& file) {
+                return file.find(name) != std::string::npos;
+            });
+        };
+        EXPECT_TRUE(has(c.needed)) << command;
+        for (const std::string& library : c.forbidden)
+            EXPECT_FALSE(has(library)) << command << " loads " << library;
     }
 }
 
