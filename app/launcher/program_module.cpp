@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/program_paths.h"
+#include "platform/start_trace.h"
 
 namespace orv {
 
@@ -25,6 +26,7 @@ int RunProgramModule(const ProgramModule& module, const char* moduleDirectory, i
         std::cerr << "worvela: error while loading shared libraries: " << ::dlerror() << "\n";
         return 127;
     }
+    platform::TraceStart(module.file);
     // The module stays loaded to the end: its objects live until exit.
     return entry(argc, argv, line);
 }

@@ -14,10 +14,12 @@
 #include "app/export_musicxml_batch.h"
 #include "app/launcher/program_module.h"
 #include "app/plain_command_line.h"
+#include "platform/start_trace.h"
 
 int main(int argc, char** argv) {
     using namespace orv;
     using Form = CommandLine::Form;
+    platform::TraceStart("main");
     const std::vector<std::string> arguments(argv, argv + argc);
     if (IsConvertCommand(arguments)) {
         std::signal(SIGXFSZ, SIG_IGN);

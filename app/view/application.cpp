@@ -1,6 +1,7 @@
 #include "app/view/application.h"
 
 #include <QApplication>
+#include <QEvent>
 
 #include "app/program_paths.h"
 #include "app/view/auto_saver.h"
@@ -12,6 +13,7 @@
 #include "notation/view/name_window.h"
 #include "platform/services/midi_output.h"
 #include "platform/services/synth_midi_port.h"
+#include "platform/start_trace.h"
 #include "playback/sound_choices.h"
 
 namespace orv {
@@ -34,6 +36,19 @@ void SetSongStartValues(SongDocument& song) {
     song.trackConfig[TrackCount] = TrackConfig{};
     song.SongTempo = 100;
 }
+
+// Marks the main window's first paint, then goes.
+class FirstPaintMark : public QObject {
+  public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) {
+            watched->removeEventFilter(this);
+            platform::TraceStart("main window painted");
+            deleteLater();
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -67,10 +82,15 @@ Application::~Application() {
 }
 
 void Application::Start() {
+    platform::TraceStart("application");
     main_ = std::make_unique<MainWindow>(programDirectory_, DataDirectory(programDirectory_));
+    platform::TraceStart("main window made");
+    main_->installEventFilter(new FirstPaintMark);
     if (options_.commandLineFile.empty()) ShowAboutDialog(main_.get());
     main_->show();
+    platform::TraceStart("main window shown");
     main_->SetUp("");
+    platform::TraceStart("main window set up");
     if (!options_.recoveryDirectory.empty()) {
         saver_ = std::make_unique<AutoSaver>(options_.recoveryDirectory, [] {
             MainWindow* main = TheMainWindow();
@@ -82,6 +102,7 @@ void Application::Start() {
     // the file named on the command line.
     const bool recovered = saver_ && OfferRecoveredMusic(*main_, *saver_);
     if (!recovered && !options_.commandLineFile.empty()) main_->LoadFile(options_.commandLineFile);
+    platform::TraceStart("music file loaded");
 
     Settings& settings = TheSettings();
     ReadSettings(settings, settingsPath_, Devices());
@@ -89,6 +110,7 @@ void Application::Start() {
         tools->PlaceAt(settings.ToolsPositionX, settings.ToolsPositionY);
         tools->update();
     }
+    platform::TraceStart("settings read");
     // Device 0 and the mapper are the built-in synthesizer.
     // The SoundFont, then the instruments of each song as it is opened, are
     // read in the background so that Play starts at once.
@@ -96,9 +118,11 @@ void Application::Start() {
         platform::PreloadSynthesizer(SoundChoices(TheSong()));
         main_->SetSongLoadedHook([] { platform::PreloadSynthesizer(SoundChoices(TheSong())); });
     }
+    platform::TraceStart("synthesizer preload started");
 }
 
 int Application::Run() {
+    platform::TraceStart("event loop");
     return QApplication::exec();
 }
 

@@ -21,6 +21,7 @@
 #include "app/view/pdf_command.h"
 #include "app/view/render_command.h"
 #include "history/recovery_place.h"
+#include "platform/start_trace.h"
 
 namespace {
 
@@ -34,6 +35,7 @@ QStringList Arguments(int argc, char** argv) {
 int RunEditor(int argc, char** argv, const std::string& file) {
     QApplication qt(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Orvela"));
+    orv::platform::TraceStart("Qt application");
     orv::ApplicationOptions options;
     options.commandLineFile = file;
     options.preloadSynthesizer = true;

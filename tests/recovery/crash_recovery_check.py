@@ -108,6 +108,9 @@ def main():
         program = os.path.join(root, "bin", "worvela")
         os.makedirs(os.path.dirname(program))
         shutil.copy(worvela, program)
+        # The modules the program opens live beside it in a build tree.
+        for module in glob.glob(os.path.join(os.path.dirname(worvela), "liborvela-*.so")):
+            shutil.copy(module, os.path.dirname(program))
         with open(os.path.join(root, "bin", "worvela.ini"), "w") as ini:
             ini.write("[worvela]\nAutoSaveSeconds=1\n")
         song = os.path.join(root, "song.orv")
