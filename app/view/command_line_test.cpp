@@ -453,15 +453,37 @@ TEST_F(BatchProgramTest, ConvertWritesAnImportedSongAndEveryCommandReadsImports)
     ASSERT_EQ(Run({"--export-musicxml", xml.c_str(), in.c_str()}), 0) << err_;
     EXPECT_NE(ReadAll(xml).find("<score-partwise"), std::string::npos);
 
-    // A file cut short: a message, and the song already there stays as it was.
-    const std::string cut = Path("cut.mid");
-    std::ofstream(cut, std::ios::binary).write(reinterpret_cast<const char*>(midi.data()), 30);
+    // A damaged file: the reason, and nothing written; a song already there
+    // stays as it was.
+    std::string longChunk(midi.begin(), midi.end());
+    longChunk[19] = 0x10; // the first track's length: a megabyte
+    const std::string part = "<score-partwise><part-list><score-part id=\"P1\"><part-name>"
+                             "Flute</part-name></score-part></part-list>";
+    std::string deep;
+    for (int i = 0; i < 100000; ++i)
+        deep += "<x>";
+    const struct {
+        const char* name;
+        std::string bytes, reason;
+    } damaged[] = {
+        {"cut.mid", std::string(midi.begin(), midi.begin() + 20),
+         "the file is cut short inside a chunk header"},
+        {"truncated.mid", std::string(midi.begin(), midi.begin() + 30), "chunk 1 is"},
+        {"long.mid", longChunk, "chunk 1 is 1048"},
+        {"empty.musicxml", part + "<part id=\"P1\"/></score-partwise>",
+         "part \"Flute\" holds no measures"},
+        {"deep.xml", part + "<part id=\"P1\"><measure>" + deep, "not well-formed XML"},
+    };
     const std::string before = ReadAll(out);
-    EXPECT_EQ(Run({"--convert", out.c_str(), cut.c_str()}), 1);
-    EXPECT_NE(err_.find("worvela: " + cut + ": "), std::string::npos) << err_;
-    EXPECT_EQ(ReadAll(out), before);
-    EXPECT_EQ(Run({"--convert", Path("new.orv").c_str(), cut.c_str()}), 1);
-    EXPECT_FALSE(fs::exists(Path("new.orv")));
+    for (const auto& d : damaged) {
+        const std::string file = Path(d.name);
+        std::ofstream(file, std::ios::binary) << d.bytes;
+        EXPECT_EQ(Run({"--convert", out.c_str(), file.c_str()}), 1) << d.name;
+        EXPECT_NE(err_.find("worvela: " + file + ": " + d.reason), std::string::npos) << err_;
+        EXPECT_EQ(ReadAll(out), before) << d.name;
+        EXPECT_EQ(Run({"--convert", Path("new.orv").c_str(), file.c_str()}), 1) << d.name;
+        EXPECT_FALSE(fs::exists(Path("new.orv"))) << d.name;
+    }
 
     EXPECT_EQ(Run({"--convert", out.c_str(), "--quantize", "20", in.c_str()}), 2);
     EXPECT_NE(err_.find("bad value for --quantize: 20"), std::string::npos) << err_;
