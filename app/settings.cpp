@@ -1,6 +1,7 @@
 #include "app/settings.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/ini_file.h"
 
@@ -9,6 +10,7 @@ namespace {
 
 const char* const Section = "worvela";
 constexpr size_t DeviceNameLimit = 31; // the longest name the output service reports
+constexpr int MaxWindowSide = 16384;   // larger than any screen
 
 // Every text comparison here is exact: "on" is off, "Compact" names no layout.
 bool Switch(const platform::IniFile& ini, const char* key, const char* fallback) {
@@ -65,6 +67,18 @@ void ReadSettings(Settings& settings, const std::string& path, const DeviceNames
         static_cast<uint16_t>(std::clamp(ini.GetInt(Section, "TimerResolution", 8), 0, 0xFFFF));
     settings.AutoSaveSeconds = std::clamp(
         ini.GetInt(Section, "AutoSaveSeconds", DefaultAutoSaveSeconds), 0, MaxAutoSaveSeconds);
+    // A size the window could not take (negative, or larger than any screen)
+    // gives the first size.
+    settings.WindowWidth = ini.GetInt(Section, "WindowWidth", 0);
+    settings.WindowHeight = ini.GetInt(Section, "WindowHeight", 0);
+    if (settings.WindowWidth <= 0 || settings.WindowHeight <= 0 ||
+        settings.WindowWidth > MaxWindowSide || settings.WindowHeight > MaxWindowSide)
+        settings.WindowWidth = settings.WindowHeight = 0;
+    settings.WindowMaximized = Switch(ini, "WindowMaximized", "OFF");
+    const int zoom = ini.GetInt(Section, "Zoom", 100);
+    settings.Zoom =
+        std::find(std::begin(ZoomSteps), std::end(ZoomSteps), zoom) != std::end(ZoomSteps) ? zoom
+                                                                                           : 100;
 }
 
 bool WriteSettings(const Settings& settings, const std::string& path, const DeviceNames& devices) {
@@ -85,6 +99,10 @@ bool WriteSettings(const Settings& settings, const std::string& path, const Devi
     onOff("AnimatePlayback", settings.AnimatePlayback);
     number("TimerResolution", settings.TimerResolution);
     number("AutoSaveSeconds", settings.AutoSaveSeconds);
+    number("WindowWidth", settings.WindowWidth);
+    number("WindowHeight", settings.WindowHeight);
+    onOff("WindowMaximized", settings.WindowMaximized);
+    number("Zoom", settings.Zoom);
     return ini.Save(path);
 }
 

@@ -21,6 +21,9 @@ constexpr int DefaultAutoSaveSeconds = 60;
 constexpr int MaxAutoSaveSeconds = 32767;
 constexpr int DefaultToolsY = 315;
 
+// The sizes the score is drawn at, in percent, smallest first.
+constexpr int ZoomSteps[] = {100, 125, 150, 200, 250, 300, 400};
+
 struct Settings {
     int16_t NoteGrayShade = 164;  // 0..255
     int16_t MusicDevice = 0;      // 0.. an output device, or MidiMapperDevice, FileDevice
@@ -34,6 +37,12 @@ struct Settings {
     int ToolsPositionY = DefaultToolsY;
     // How often modified music is written to the recovery file; 0: never.
     int AutoSaveSeconds = DefaultAutoSaveSeconds;
+    // The main window's size when it was last closed; 0 x 0: its first size.
+    int WindowWidth = 0;
+    int WindowHeight = 0;
+    bool WindowMaximized = false;
+    // The score's zoom, one of ZoomSteps.
+    int Zoom = 100;
 };
 
 // The program's one settings record.

@@ -26,7 +26,8 @@ std::string Describe(const Settings& s) {
     out << "gray " << s.NoteGrayShade << " device " << s.MusicDevice << " timer "
         << s.TimerResolution << " persistent " << s.PersistentNoteModifiers << " animate "
         << s.AnimatePlayback << " display " << s.DisplayType << " tools " << s.ToolsPositionX << ","
-        << s.ToolsPositionY << " autosave " << s.AutoSaveSeconds;
+        << s.ToolsPositionY << " autosave " << s.AutoSaveSeconds << " window " << s.WindowWidth
+        << "x" << s.WindowHeight << (s.WindowMaximized ? " maximised" : "") << " zoom " << s.Zoom;
     return out.str();
 }
 
@@ -98,6 +99,30 @@ TEST_F(SettingsTest, Reading) {
     }
 }
 
+TEST_F(SettingsTest, WindowSizeAndZoomReadBackOnlyWhenUsable) {
+    struct Case {
+        const char* file;
+        const char* expected; // window and zoom as Describe ends
+    } cases[] = {
+        {"", "window 0x0 zoom 100"},
+        {"WindowWidth=1280\nWindowHeight=800\nWindowMaximized=ON\nZoom=250\n",
+         "window 1280x800 maximised zoom 250"},
+        {"WindowWidth=1280\n", "window 0x0 zoom 100"}, // half a size is none
+        {"WindowWidth=-3\nWindowHeight=500\n", "window 0x0 zoom 100"},
+        {"WindowWidth=90000\nWindowHeight=500\n", "window 0x0 zoom 100"},
+        {"Zoom=175\n", "window 0x0 zoom 100"}, // not a step
+        {"Zoom=400\n", "window 0x0 zoom 400"},
+        {"Zoom=big\n", "window 0x0 zoom 100"},
+    };
+    for (const Case& c : cases) {
+        Write(std::string("[worvela]\n") + c.file);
+        Settings s;
+        ReadSettings(s, path_, TwoDevices);
+        const std::string all = Describe(s);
+        EXPECT_EQ(all.substr(all.find(" window ") + 1), c.expected) << c.file;
+    }
+}
+
 TEST_F(SettingsTest, UnknownNamesKeepTheDeviceAndLayout) {
     Write("[worvela]\nMusicDeviceName=Old Card\nDisplayType=Compact\n");
     Settings s;
@@ -116,6 +141,15 @@ TEST_F(SettingsTest, WritingEveryKeyInOrder) {
     } cases[] = {
         {Make(164, 0, 8, false, true, 0), TwoDevices, "Orvela Synthesizer"},
         {Make(20, 1, 1, true, false, 3, -5, 700, 0), TwoDevices, "Midi Through Port-0"},
+        {[] {
+             Settings s = Make(164, 0, 8, false, true, 0);
+             s.WindowWidth = 1280;
+             s.WindowHeight = 1000;
+             s.WindowMaximized = true;
+             s.Zoom = 200;
+             return s;
+         }(),
+         TwoDevices, "Orvela Synthesizer"},
         {Make(164, -1, 8, false, true, 1), TwoDevices, "MIDI Mapper"},
         {Make(164, -2, 8, false, true, 2), {}, "File"},
         {Make(164, 0, 8, false, true, 0), {}, ""},
@@ -133,7 +167,11 @@ TEST_F(SettingsTest, WritingEveryKeyInOrder) {
             "PersistentNoteModifiers=" + (s.PersistentNoteModifiers ? "ON" : "OFF") + "\n" +
             "AnimatePlayback=" + (s.AnimatePlayback ? "ON" : "OFF") + "\n" +
             "TimerResolution=" + std::to_string(s.TimerResolution) + "\n" +
-            "AutoSaveSeconds=" + std::to_string(s.AutoSaveSeconds) + "\n";
+            "AutoSaveSeconds=" + std::to_string(s.AutoSaveSeconds) + "\n" +
+            "WindowWidth=" + std::to_string(s.WindowWidth) + "\n" +
+            "WindowHeight=" + std::to_string(s.WindowHeight) + "\n" +
+            "WindowMaximized=" + (s.WindowMaximized ? "ON" : "OFF") + "\n" +
+            "Zoom=" + std::to_string(s.Zoom) + "\n";
         EXPECT_EQ(Read(), expected);
 
         // What was written reads back as the same record, except that with no

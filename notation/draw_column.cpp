@@ -82,7 +82,7 @@ bool DrawMarkers(PageLayout& layout) {
 } // namespace
 
 bool DrawColumn(PageLayout& layout) {
-    if (layout.penX > PageRight) return false;
+    if (layout.penX > layout.pageRight) return false;
     SortTracks(layout);
     DrawLyric(layout);
     // The walker delivers commands in steps of their own, so a column holds

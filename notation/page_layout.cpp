@@ -42,6 +42,9 @@ uint16_t PageLayout::DrawPage(SongDocument& songDocument, platform::Canvas& targ
             ? context.displayType
             : CompactDisplay;
     penX = PageStartX;
+    pageRight = std::max(PageRight, context.windowWidth);
+    columnLimit = PageColumnCount * pageRight / PageRight;
+    if (columns.size() < size_t(columnLimit)) columns.resize(size_t(columnLimit));
     BarCounter = static_cast<uint16_t>(CurrentBarOf(songDocument) + 2);
     columnIndex = 0;
     lyricIndex = SyllableIndexOf(songDocument);
@@ -92,7 +95,8 @@ void PageLayout::LetGoOfSymbols() {
 }
 
 void PageLayout::ClearColumns() {
-    for (PageColumn& column : columns) {
+    for (int c = 0; c < columnLimit; ++c) {
+        PageColumn& column = columns[size_t(c)];
         column = PageColumn{};
         std::fill(std::begin(column.eventIndex), std::end(column.eventIndex), int16_t(-1));
     }
@@ -124,7 +128,7 @@ void PageLayout::WalkPage(int displayType, double scale) {
             ending = true;
         }
         AdvanceWalk(*song, column);
-        if (ending || columnIndex + 1 >= PageColumnCount) return;
+        if (ending || columnIndex + 1 >= columnLimit) return;
         PageColumn& next = columns[size_t(++columnIndex)];
         std::copy_n(column.remaining, TrackCount, next.remaining);
         std::copy_n(column.ready, TrackCount, next.ready);
@@ -133,7 +137,7 @@ void PageLayout::WalkPage(int displayType, double scale) {
 
 EventLocation PageLayout::EventAt(int x, int y) const {
     EventLocation found = NoEventLocation;
-    for (int c = 0; c < HitColumnCount; ++c) {
+    for (int c = 0; c < columnLimit - 1; ++c) {
         const PageColumn& column = columns[size_t(c)];
         for (int t = 0; t < TrackCount; ++t) {
             const SymbolBox& box = column.box[t];
@@ -151,7 +155,7 @@ int PageLayout::InsertionOffsetAt(int x) const {
     if (selectedTrack == -1 || !song) return -1;
     const int t = selectedTrack;
     int last = -1;
-    for (int c = 0; c < HitColumnCount; ++c) {
+    for (int c = 0; c < columnLimit - 1; ++c) {
         const PageColumn& column = columns[size_t(c)];
         // Only events that were drawn: the column that found the pen beyond
         // the page's edge took events that are not on screen.

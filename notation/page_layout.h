@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "notation/event_location.h"
 #include "notation/page_column.h"
@@ -18,6 +19,8 @@ struct SongDocument;
 
 enum DisplayTypeIndex : int { CompactDisplay, TwoBarsDisplay, ThreeBarsDisplay, FourBarsDisplay };
 
+// Columns of a page as wide as PageRight; a wider page has as many more as
+// its width allows.
 constexpr int PageColumnCount = 61;
 // Columns that hit tests look at; the last column is shown but not hit.
 constexpr int HitColumnCount = 60;
@@ -55,8 +58,12 @@ class PageLayout {
     const PageColumn& Column() const { return columns[size_t(columnIndex)]; }
 
     // The page being drawn, and afterwards the page drawn last.
-    std::array<PageColumn, PageColumnCount> columns{};
+    std::vector<PageColumn> columns = std::vector<PageColumn>(PageColumnCount);
     int columnIndex = 0;
+    // The page's right edge: PageRight, or the window's width when wider; and
+    // the columns the page may take, the last of them shown but not hit.
+    int pageRight = PageRight;
+    int columnLimit = PageColumnCount;
     int lyricIndex = 0;  // number of the next syllable shown
     int lyricOffset = 0; // where that syllable starts in the lyrics text
     SymbolSet symbols;

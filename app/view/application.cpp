@@ -50,6 +50,17 @@ class FirstPaintMark : public QObject {
     }
 };
 
+// The size the window comes back at: a maximised window keeps the size it
+// had before.
+void KeepWindowSize(Settings& settings, const QWidget& window) {
+    settings.WindowMaximized = window.isMaximized();
+    QSize size = window.size();
+    if (settings.WindowMaximized && !window.normalGeometry().isEmpty())
+        size = window.normalGeometry().size();
+    settings.WindowWidth = size.width();
+    settings.WindowHeight = size.height();
+}
+
 } // namespace
 
 Application::Application(ApplicationOptions options) : options_(std::move(options)) {
@@ -73,6 +84,7 @@ Application::~Application() {
     // Ending through Exit: the music was saved or given up, nothing to recover.
     SetSongSettledHook(nullptr);
     saver_.reset();
+    if (main_) KeepWindowSize(TheSettings(), *main_);
     if (MakeParentDirectories(settingsPath_))
         WriteSettings(TheSettings(), settingsPath_, Devices());
     TheSong().store.DestroyStore();
@@ -106,6 +118,8 @@ void Application::Start() {
 
     Settings& settings = TheSettings();
     ReadSettings(settings, settingsPath_, Devices());
+    if (settings.WindowWidth > 0) main_->resize(settings.WindowWidth, settings.WindowHeight);
+    if (settings.WindowMaximized) main_->showMaximized();
     if (ToolsWindow* tools = main_->Tools()) {
         tools->PlaceAt(settings.ToolsPositionX, settings.ToolsPositionY);
         tools->update();

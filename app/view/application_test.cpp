@@ -230,6 +230,7 @@ TEST_F(ApplicationTest, SettingsAreWrittenAtExitAndReadAtTheNextStart) {
         EXPECT_FALSE(fs::exists(settings_)); // only written at the end
 
         app->Main()->Tools()->move(300, 200);
+        app->Main()->resize(1280, 800);
         QCoreApplication::processEvents();
         TheSettings().AnimatePlayback = false;
     }
@@ -242,10 +243,28 @@ TEST_F(ApplicationTest, SettingsAreWrittenAtExitAndReadAtTheNextStart) {
                                    "PersistentNoteModifiers=OFF\n"
                                    "AnimatePlayback=OFF\n"
                                    "TimerResolution=8\n"
-                                   "AutoSaveSeconds=60\n");
-    auto again = Start();
-    EXPECT_EQ(again->Main()->Tools()->pos(), QPoint(300, 200));
-    EXPECT_FALSE(TheSettings().AnimatePlayback);
+                                   "AutoSaveSeconds=60\n"
+                                   "WindowWidth=1280\n"
+                                   "WindowHeight=800\n"
+                                   "WindowMaximized=OFF\n"
+                                   "Zoom=100\n");
+    {
+        auto again = Start();
+        EXPECT_EQ(again->Main()->Tools()->pos(), QPoint(300, 200));
+        EXPECT_FALSE(TheSettings().AnimatePlayback);
+        EXPECT_EQ(again->Main()->size(), QSize(1280, 800));
+        again->Main()->showMaximized();
+        QCoreApplication::processEvents();
+    }
+    // Maximised, it comes back maximised, over the size it had before.
+    EXPECT_NE(ReadFile(settings_).find("WindowWidth=1280\nWindowHeight=800\nWindowMaximized=ON\n"),
+              std::string::npos)
+        << ReadFile(settings_);
+    auto third = Start();
+    EXPECT_TRUE(third->Main()->isMaximized());
+    third->Main()->showNormal();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(third->Main()->size(), QSize(1280, 800));
 }
 
 TEST_F(ApplicationTest, DeviceAndLayoutNamesFromTheSettingsFile) {

@@ -57,7 +57,8 @@ const char* const DefaultSongName = "_default.orv";
 
 MainWindow::MainWindow(const std::string& programDirectory, const std::string& dataDirectory)
     : QMainWindow(nullptr, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+                               Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                               Qt::WindowCloseButtonHint),
       client_(new QWidget(this)) {
     instance = this;
     setWindowTitle(QStringLiteral("Orvela 1.00"));
@@ -65,7 +66,7 @@ MainWindow::MainWindow(const std::string& programDirectory, const std::string& d
     menus_ = new CommandMenus(menuBar(), [this](int id) { RunCommand(id); });
     setCentralWidget(client_);
     move(0, 0);
-    resize(LargestSize);
+    resize(FirstSize);
     // The frame keeps the keyboard focus: the keys drive the score.
     setFocusPolicy(Qt::StrongFocus);
     client_->setMouseTracking(true);
@@ -250,8 +251,9 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 void MainWindow::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
-    // The frame may be made smaller, never larger; the children keep their places.
-    if (width() > LargestSize.width() || height() > LargestSize.height()) resize(LargestSize);
+    if (notes_) notes_->Place(client_->size());
+    if (status_)
+        status_->setGeometry(0, 372 + height() - FirstSize.height(), client_->width() - 2, 18);
 }
 
 void MainWindow::ShowBar(int bar) {

@@ -74,8 +74,8 @@ class MainWindow : public QMainWindow, public Workspace {
     TapeWindow* Tape() const { return tape_; }
     StatusWindow* Status() const { return status_; }
 
-    // The window never grows beyond its first size.
-    static constexpr QSize LargestSize{640, 436};
+    // The window's first size; it may be resized and maximised from there.
+    static constexpr QSize FirstSize{640, 436};
 
   protected:
     // Keys of this window and of the palette go to the accelerators first,
@@ -84,6 +84,9 @@ class MainWindow : public QMainWindow, public Workspace {
     // Offers to save modified music; the window stays open when that save
     // does not happen or the user cancels.
     void closeEvent(QCloseEvent* event) override;
+    // The score fills the client area but for the margins of the first size,
+    // the status line stays as far above the bottom and stretches across;
+    // the tape, parts and name windows keep their places.
     void resizeEvent(QResizeEvent* event) override;
 
   private:

@@ -20,6 +20,7 @@
 #include "music/store_blocks.h"
 #include "music/track_walker.h"
 #include "notation/page_layout.h"
+#include "notation/view/name_window.h"
 #include "notation/view/parts_window.h"
 #include "notation/view/status_window.h"
 #include "playback/view/tape_window.h"
@@ -479,16 +480,43 @@ TEST_F(MainWindowTest, UndoAfterScrollingKeepsWalkPageCounterAndLyricsTogether) 
     EXPECT_EQ(NotesOnPage(notes->Layout())[0].first, store.TrackCursor[0]);
 }
 
-TEST_F(MainWindowTest, WindowGrowsNoLargerThanItsFirstSize) {
-    main_->resize(800, 600);
+TEST_F(MainWindowTest, AResizedWindowsScoreFillsItAndShowsMoreBars) {
+    // Music longer than the widest window shows.
+    for (int q = 0; q < 4 * 32; ++q)
+        test::AppendEvent(TheSong(), 0, test::Note(test::Quarter), 20);
+    ASSERT_TRUE(GoToBar(TheSong(), 0));
+    // Bars from the first shown to the last, as the score paints them.
+    auto barsShown = [this] {
+        main_->Notes()->repaint();
+        return main_->Notes()->LastBarMark() - main_->Notes()->FirstBar();
+    };
+    const int menu = main_->Client()->y();
+    const QRect tape = main_->Tape()->geometry(), parts = main_->Parts()->geometry(),
+                name = main_->Name()->geometry();
+    EXPECT_EQ(main_->Notes()->geometry(), QRect(10, 40, 620, 296 - menu));
+    EXPECT_EQ(main_->Status()->geometry(), QRect(0, 372, 638, 18));
+    const int barsAtFirst = barsShown();
+
+    main_->resize(1280, 800 + menu);
     QCoreApplication::processEvents();
-    EXPECT_EQ(main_->size(), QSize(640, 436));
-    main_->resize(641, 436);
+    EXPECT_EQ(main_->Client()->size(), QSize(1280, 800));
+    EXPECT_EQ(main_->Notes()->geometry(), QRect(10, 40, 1260, 660));
+    EXPECT_EQ(main_->Status()->geometry(), QRect(0, 736 + menu, 1278, 18));
+    EXPECT_EQ(main_->Tape()->geometry(), tape);
+    EXPECT_EQ(main_->Parts()->geometry(), parts);
+    EXPECT_EQ(main_->Name()->geometry(), name);
+    EXPECT_GT(barsShown(), barsAtFirst);
+    // The hit tests reach the notes drawn beyond the first page's edge.
+    EventLocation farRight = NoEventLocation;
+    for (int x = 1100; x < 1250 && farRight == NoEventLocation; ++x)
+        farRight = main_->Notes()->Layout().EventAt(x, 100);
+    EXPECT_NE(farRight, NoEventLocation);
+
+    main_->resize(640, 436);
     QCoreApplication::processEvents();
-    EXPECT_EQ(main_->size(), QSize(640, 436));
-    main_->resize(500, 300);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(main_->size(), QSize(500, 300));
+    EXPECT_EQ(main_->Notes()->geometry(), QRect(10, 40, 620, 296 - menu));
+    EXPECT_EQ(main_->Status()->geometry(), QRect(0, 372, 638, 18));
+    EXPECT_EQ(barsShown(), barsAtFirst);
 }
 
 } // namespace

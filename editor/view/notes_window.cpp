@@ -83,9 +83,13 @@ NotesWindow::~NotesWindow() {
 }
 
 void NotesWindow::SetUp(const QSize& client) {
-    setGeometry(10, 40, client.width() - 20, client.height() - 140);
+    Place(client);
     QSignalBlocker quiet(scrollBar_);
     scrollBar_->setRange(1, 500);
+}
+
+void NotesWindow::Place(const QSize& client) {
+    setGeometry(10, 40, client.width() - 20, client.height() - 140);
 }
 
 void NotesWindow::resizeEvent(QResizeEvent* event) {

@@ -32,6 +32,8 @@ class NotesWindow : public QFrame {
 
     // Places the window in the main window's client area of the given size.
     void SetUp(const QSize& client);
+    // Follows a new size of the client area.
+    void Place(const QSize& client);
 
     // Shows the score from bar n (-1: from the bar shown now) and repaints.
     bool ShowBar(int n);
