@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 
 #include "app/program_paths.h"
 #include "app/view/auto_saver.h"
@@ -37,17 +38,37 @@ void SetSongStartValues(SongDocument& song) {
     song.SongTempo = 100;
 }
 
-// Marks the main window's first paint, then goes.
-class FirstPaintMark : public QObject {
+// Runs `then` once the main window's first paint is done (or a second after
+// the start, should no paint come), then goes: work that the window need not
+// wait for.
+class AfterFirstPaint : public QObject {
   public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            watched->removeEventFilter(this);
+    AfterFirstPaint(QWidget* window, std::function<void()> then)
+        : QObject(window), window_(window), then_(std::move(then)) {
+        window->installEventFilter(this);
+        QTimer::singleShot(1000, this, [this] { Run(); });
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !painted_) {
+            painted_ = true;
             platform::TraceStart("main window painted");
-            deleteLater();
+            QTimer::singleShot(0, this, [this] { Run(); });
         }
         return false;
     }
+
+  private:
+    void Run() {
+        if (!then_) return;
+        window_->removeEventFilter(this);
+        std::function<void()> then = std::move(then_);
+        then_ = nullptr;
+        then();
+        deleteLater();
+    }
+    QWidget* window_;
+    std::function<void()> then_;
+    bool painted_ = false;
 };
 
 // The size the window comes back at: a maximised window keeps the size it
@@ -97,7 +118,6 @@ void Application::Start() {
     platform::TraceStart("application");
     main_ = std::make_unique<MainWindow>(programDirectory_, DataDirectory(programDirectory_));
     platform::TraceStart("main window made");
-    main_->installEventFilter(new FirstPaintMark);
     if (options_.commandLineFile.empty()) ShowAboutDialog(main_.get());
     main_->show();
     platform::TraceStart("main window shown");
@@ -127,12 +147,17 @@ void Application::Start() {
     platform::TraceStart("settings read");
     // Device 0 and the mapper are the built-in synthesizer.
     // The SoundFont, then the instruments of each song as it is opened, are
-    // read in the background so that Play starts at once.
-    if (options_.preloadSynthesizer && (settings.MusicDevice == 0 || settings.MusicDevice == -1)) {
+    // read in the background so that Play starts at once; from after the first
+    // paint, so that the window does not wait for them (nor share a busy
+    // processor with them).
+    const bool preload =
+        options_.preloadSynthesizer && (settings.MusicDevice == 0 || settings.MusicDevice == -1);
+    new AfterFirstPaint(main_.get(), [preload, main = main_.get()] {
+        if (!preload) return;
         platform::PreloadSynthesizer(SoundChoices(TheSong()));
-        main_->SetSongLoadedHook([] { platform::PreloadSynthesizer(SoundChoices(TheSong())); });
-    }
-    platform::TraceStart("synthesizer preload started");
+        main->SetSongLoadedHook([] { platform::PreloadSynthesizer(SoundChoices(TheSong())); });
+        platform::TraceStart("synthesizer preload started");
+    });
 }
 
 int Application::Run() {
