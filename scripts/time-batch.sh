@@ -93,34 +93,42 @@ window_ms() {
     local pattern=$1
     shift
     python3 - "$runs" "$core" "$DISPLAY" "$pattern" "$@" <<'EOF'
-import os, re, signal, statistics, subprocess, sys, time
+import os, re, select, signal, statistics, subprocess, sys, time
 runs, core, display, pattern = int(sys.argv[1]), sys.argv[2], sys.argv[3], re.compile(sys.argv[4])
 command = ["taskset", "-c", core] + sys.argv[5:]
 env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
 
+def name_of(window):
+    return subprocess.run(["xprop", "-display", display, "-id", window, "WM_NAME"],
+                          capture_output=True, text=True).stdout
+
+# A window may be named only after it is mapped: every mapped window is asked
+# again until one has the name, and the time of its map counts.
 def shown_after():
     watch = subprocess.Popen(["xev", "-display", display, "-root", "-event", "substructure"],
-                             stdout=subprocess.PIPE, text=True, bufsize=1)
+                             stdout=subprocess.PIPE)
     time.sleep(0.3)  # xev has selected the root's events
     start = time.monotonic()
     program = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
                                stderr=subprocess.DEVNULL, start_new_session=True)
-    shown = None
+    shown, mapped, pending, in_map = None, [], b"", False
     try:
-        for line in watch.stdout:
-            if not line.startswith("MapNotify"):
-                continue
-            at = time.monotonic()
-            window = re.search(r"window (0x[0-9a-f]+)", next(watch.stdout))
-            if not window:
-                continue
-            name = subprocess.run(["xprop", "-display", display, "-id", window.group(1), "WM_NAME"],
-                                  capture_output=True, text=True).stdout
-            if pattern.search(name):
-                shown = at - start
-                break
-            if time.monotonic() - start > 30:
-                break
+        while shown is None and time.monotonic() - start < 30:
+            ready, _, _ = select.select([watch.stdout], [], [], 0.02)
+            if ready:
+                at = time.monotonic()
+                pending += os.read(watch.stdout.fileno(), 65536)
+                *lines, pending = pending.split(b"\n")
+                for line in lines:
+                    # A map's second line names the window: "event 0x.., window 0x..".
+                    window = re.search(rb"\bwindow (0x[0-9a-f]+)", line)
+                    if in_map and window:
+                        mapped.append((at, window.group(1).decode()))
+                    in_map = line.startswith(b"MapNotify")
+            for at, window in mapped:
+                if pattern.search(name_of(window)):
+                    shown = at - start
+                    break
     finally:
         os.killpg(program.pid, signal.SIGKILL)
         program.wait()
@@ -149,9 +157,9 @@ if command -v Xvfb >/dev/null && command -v xev >/dev/null && command -v xprop >
     done
     DISPLAY=:$(cat "$tmp/display")
     export DISPLAY
-    window=$(ORVELA_SYNTH_WAV=/dev/null window_ms '"Orvela 1\.00"' "$worvela" "$song")
+    window=$(ORVELA_SYNTH_WAV=/dev/null window_ms '"Orvela 1\.00"' "$worvela" "$song" || echo failed)
     if [ -n "$mscore" ]; then
-        their_window=$(window_ms '"MuseScore 3:' "$mscore" "$score")
+        their_window=$(window_ms '"MuseScore 3:' "$mscore" "$score" || echo failed)
     fi
 fi
 row "main window visible with the song (Xvfb)" "$window" "$their_window"
