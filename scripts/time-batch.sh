@@ -11,8 +11,8 @@
 # BUILD_DIR defaults to build/release and SONG to examples/melody.orv. The
 # page paint comes from BUILD_DIR/bin/notation_bench when it was built. The
 # window needs Xvfb and xev; without them its row says so. CORE picks the
-# core (1 by default). On a shared machine the figures wander: compare runs
-# made one after the other.
+# core (1 by default), MSCORE=none leaves MuseScore out. On a shared machine
+# the figures wander: compare runs made one after the other.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -36,7 +36,9 @@ cleanup() {
 trap cleanup EXIT
 
 export QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$tmp HOME=$tmp
-mscore=$(command -v mscore3 || true)
+# MSCORE=none leaves MuseScore out; MSCORE=/path/to/mscore chooses one.
+mscore=${MSCORE-$(command -v mscore3 || true)}
+[ "$mscore" = none ] && mscore=""
 # MuseScore starts from its factory settings without its first-start wizard
 # and start center, which would wait for a click.
 mkdir -p "$tmp/.config/MuseScore"
