@@ -140,6 +140,7 @@ void Application::Start() {
     ReadSettings(settings, settingsPath_, Devices());
     if (settings.WindowWidth > 0) main_->resize(settings.WindowWidth, settings.WindowHeight);
     if (settings.WindowMaximized) main_->showMaximized();
+    main_->SetZoom(settings.Zoom);
     if (ToolsWindow* tools = main_->Tools()) {
         tools->PlaceAt(settings.ToolsPositionX, settings.ToolsPositionY);
         tools->update();

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "editor/view/about_dialog.h"
+#include "editor/view/command_ids.h"
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
 #include "editor/view/tools_window.h"
@@ -231,6 +232,8 @@ TEST_F(ApplicationTest, SettingsAreWrittenAtExitAndReadAtTheNextStart) {
 
         app->Main()->Tools()->move(300, 200);
         app->Main()->resize(1280, 800);
+        app->Main()->RunCommand(CmdZoomIn);
+        app->Main()->RunCommand(CmdZoomIn);
         QCoreApplication::processEvents();
         TheSettings().AnimatePlayback = false;
     }
@@ -247,12 +250,13 @@ TEST_F(ApplicationTest, SettingsAreWrittenAtExitAndReadAtTheNextStart) {
                                    "WindowWidth=1280\n"
                                    "WindowHeight=800\n"
                                    "WindowMaximized=OFF\n"
-                                   "Zoom=100\n");
+                                   "Zoom=150\n");
     {
         auto again = Start();
         EXPECT_EQ(again->Main()->Tools()->pos(), QPoint(300, 200));
         EXPECT_FALSE(TheSettings().AnimatePlayback);
         EXPECT_EQ(again->Main()->size(), QSize(1280, 800));
+        EXPECT_EQ(again->Main()->Notes()->Zoom(), 150);
         again->Main()->showMaximized();
         QCoreApplication::processEvents();
     }

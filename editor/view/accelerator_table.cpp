@@ -31,6 +31,12 @@ constexpr AcceleratorRecord Table[] = {
     {Key, Qt::Key_V, Ctrl, CmdPaste},
     {Key, Qt::Key_Insert, Shift, CmdPaste},
     {Key, Qt::Key_G, Ctrl, CmdGoto},
+    // Plus is Shift+= on many keyboards, and = alone where it shares the key.
+    {Key, Qt::Key_Plus, Ctrl, CmdZoomIn},
+    {Key, Qt::Key_Plus, Ctrl | Shift, CmdZoomIn},
+    {Key, Qt::Key_Equal, Ctrl, CmdZoomIn},
+    {Key, Qt::Key_Minus, Ctrl, CmdZoomOut},
+    {Key, Qt::Key_0, Ctrl, CmdActualSize},
     {Character, '1', None, 301},
     {Character, '2', None, 302},
     {Character, '3', None, 303},

@@ -13,6 +13,7 @@ class MainWindow;
 bool RunFileCommand(MainWindow& main, int id);
 bool RunEditCommand(MainWindow& main, int id);
 bool RunToolCommand(MainWindow& main, int id);
+bool RunViewCommand(MainWindow& main, int id);
 bool RunPlayCommand(MainWindow& main, int id);
 bool RunHelpCommand(MainWindow& main, int id);
 

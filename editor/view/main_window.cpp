@@ -171,7 +171,8 @@ bool MainWindow::RunCommand(int id) {
     const bool known = ToolIndexOf(id) >= 0
                            ? (tape_ && tape_->IsPlaying()) || RunToolCommand(*this, id)
                            : RunFileCommand(*this, id) || RunEditCommand(*this, id) ||
-                                 RunPlayCommand(*this, id) || RunHelpCommand(*this, id);
+                                 RunViewCommand(*this, id) || RunPlayCommand(*this, id) ||
+                                 RunHelpCommand(*this, id);
     // Whatever the command changed in the song is one step of the history.
     RecordSongChange();
     return known;
@@ -269,6 +270,10 @@ void MainWindow::AllowEditing(bool allowed) {
 
 bool MainWindow::IsPlaying() const {
     return tape_ && tape_->IsPlaying();
+}
+
+void MainWindow::SetZoom(int percent) {
+    if (notes_) notes_->SetZoom(percent);
 }
 
 int MainWindow::SelectedTrack() const {

@@ -48,6 +48,8 @@ class MainWindow : public QMainWindow, public Workspace {
     bool RunCommand(int id);
     // The menus of playback (stopped = false) or of editing (true).
     void SetPlayingMenus(bool stopped);
+    // The score drawn at `percent` (one of ZoomSteps) of its size.
+    void SetZoom(int percent);
     // The Transpose item is checked while the song is transposed.
     void ShowTransposeMark();
 

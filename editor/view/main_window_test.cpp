@@ -139,7 +139,7 @@ class MainWindowTest : public test::MainWindowFixture {
 };
 
 TEST_F(MainWindowTest, MenuBarHoldsTheMenusWithTheirKeyTextsAndStartStates) {
-    EXPECT_EQ(BarTexts(), QStringList({"&File", "&Edit", "&Tools", "&Play", "&Help"}));
+    EXPECT_EQ(BarTexts(), QStringList({"&File", "&Edit", "&Tools", "&View", "&Play", "&Help"}));
     EXPECT_EQ(Menus().Action(CmdOpen)->text(), "&Open\tCtrl+O");
     EXPECT_EQ(Menus().Action(CmdCut)->text(), "Cu&t\tCtrl+X");
     EXPECT_EQ(Menus().Action(313)->parent(), Menus().Menu("&Rests"));
@@ -223,7 +223,7 @@ TEST_F(MainWindowTest, WhilePlayingTheMenusAreGrayAndKeysDoNothing) {
     Menus().StopAction()->trigger();
     QCoreApplication::processEvents();
     EXPECT_FALSE(main_->Tape()->IsPlaying());
-    EXPECT_EQ(BarTexts(), QStringList({"&File", "&Edit", "&Tools", "&Play", "&Help"}));
+    EXPECT_EQ(BarTexts(), QStringList({"&File", "&Edit", "&Tools", "&View", "&Play", "&Help"}));
     EXPECT_TRUE(Menus().Menu("&Tools")->menuAction()->isEnabled());
     EXPECT_TRUE(Enabled(CmdSave) && Enabled(CmdExit));
     TypeChar('4');
@@ -478,6 +478,39 @@ TEST_F(MainWindowTest, UndoAfterScrollingKeepsWalkPageCounterAndLyricsTogether) 
     EXPECT_EQ(std::vector<uint16_t>(store.TrackCursor, store.TrackCursor + 8), cursors);
     EXPECT_EQ(SyllableIndexOf(song), syllable);
     EXPECT_EQ(NotesOnPage(notes->Layout())[0].first, store.TrackCursor[0]);
+}
+
+TEST_F(MainWindowTest, ViewMenuAndKeysZoomTheScoreByItsSteps) {
+    EXPECT_EQ(Menus().Action(CmdZoomIn)->text(), "Zoom &In\tCtrl++");
+    EXPECT_EQ(Menus().Action(CmdZoomOut)->parent(), Menus().Menu("&View"));
+    struct Step {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int zoom; // afterwards
+    } steps[] = {
+        {Qt::Key_Minus, Qt::ControlModifier, 100}, // the smallest stays
+        {Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier, 125},
+        {Qt::Key_Equal, Qt::ControlModifier, 150},
+        {Qt::Key_Plus, Qt::ControlModifier, 200},
+        {Qt::Key_Plus, Qt::ControlModifier, 250},
+        {Qt::Key_Plus, Qt::ControlModifier, 300},
+        {Qt::Key_Plus, Qt::ControlModifier, 400},
+        {Qt::Key_Plus, Qt::ControlModifier, 400}, // the largest stays
+        {Qt::Key_Minus, Qt::ControlModifier, 300},
+        {Qt::Key_0, Qt::ControlModifier, 100},
+    };
+    for (const Step& s : steps) {
+        PressKey(s.key, s.modifiers);
+        EXPECT_EQ(main_->Notes()->Zoom(), s.zoom) << s.key;
+        EXPECT_EQ(TheSettings().Zoom, s.zoom);
+    }
+    EXPECT_TRUE(main_->RunCommand(CmdZoomIn));
+    main_->Notes()->repaint();
+    // The page is laid out in score units: at 125 % the client area holds
+    // four fifths as many.
+    EXPECT_EQ(main_->Notes()->LastPicture().width(),
+              main_->Notes()->ClientRect().width() * 100 / 125);
+    main_->RunCommand(CmdActualSize);
 }
 
 TEST_F(MainWindowTest, AResizedWindowsScoreFillsItAndShowsMoreBars) {

@@ -82,6 +82,12 @@ constexpr MenuRecord Table[] = {
     {End, 0, ""},
     {End, 0, ""},
 
+    {Menu, 0, "&View"},
+    {Item, CmdZoomIn, "Zoom &In\tCtrl++"},
+    {Item, CmdZoomOut, "Zoom &Out\tCtrl+-"},
+    {Item, CmdActualSize, "&Actual Size\tCtrl+0"},
+    {End, 0, ""},
+
     {Menu, 0, "&Play"},
     {Item, CmdPlay, "&Play\tP"},
     {Item, CmdTempo, "&Tempo"},

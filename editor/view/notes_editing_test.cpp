@@ -84,7 +84,7 @@ class NotesEditing : public ::testing::Test {
     const PageLayout& Page() { return notes_->Layout(); }
     void Settle() { QCoreApplication::processEvents(); }
 
-    QPoint InWindow(QPoint score) const { return score + notes_->ClientRect().topLeft(); }
+    QPoint InWindow(QPoint score) const { return notes_->FromScore(score); }
     void Press(QPoint score) { test::Press(notes_, Qt::LeftButton, InWindow(score)); }
     void Move(QPoint score) { test::MoveMouse(notes_, InWindow(score)); }
     void Release(QPoint score) {
@@ -218,6 +218,47 @@ TEST_F(NotesEditing, DragMovesANoteToThePitchOfTheRelease) {
     EXPECT_STREQ(notes_->CursorName(), "NOTE4CURSOR");
     ASSERT_TRUE(Store().Undo());
     EXPECT_EQ(EventOf(0, note.index).second, note.data);
+}
+
+// The mouse lands on the screen pixels that show a score point at each zoom:
+// clicks, drags and the paging bands act on the same staff steps as at 100 %.
+TEST_F(NotesEditing, EveryZoomActsOnTheSameScorePoints) {
+    const int width = notes_->ClientRect().width();
+    // Up to 200 %: the staff of middle C must stay within the window's height.
+    for (int zoom : {100, 125, 200}) {
+        SCOPED_TRACE(zoom);
+        test::MakeWindowSong(TheSong());
+        notes_->ShowBar(0);
+        notes_->SetZoom(zoom);
+        notes_->repaint();
+        EXPECT_EQ(notes_->ScoreSize().width(), width * 100 / zoom);
+        TheToolState().ToolCode = 3; // eighth note
+
+        // Entered where the pointer is, between two drawn notes.
+        const int x = GapAfter(0, 0);
+        const int index = Page().InsertionOffsetAt(x);
+        Click({x, HeadY(MiddleC)});
+        EXPECT_EQ(EventOf(0, uint16_t(index)), (EventPair{0x04, MiddleC}));
+
+        // Two staff steps up: the drag starts after 3 score units, not pixels.
+        const Shown note = Shows(0)[0];
+        const QPoint grab{note.Middle(), HeadY(note.data)};
+        Press(grab);
+        Move(grab - QPoint(0, 3));
+        EXPECT_FALSE(notes_->Dragging());
+        Move(grab - QPoint(0, 8));
+        EXPECT_TRUE(notes_->Dragging());
+        Release(grab - QPoint(0, 8));
+        EXPECT_EQ(EventOf(0, note.index).second, note.data - 2);
+
+        // The bands lie at the edges of the score as drawn.
+        const int right = notes_->ScoreSize().width() - 5;
+        Click({right, 100});
+        EXPECT_EQ(notes_->FirstBar(), 1);
+        Click({5, 100});
+        EXPECT_EQ(notes_->FirstBar(), 0);
+    }
+    notes_->SetZoom(100);
 }
 
 TEST_F(NotesEditing, SidewaysMoveCancelsTheDragAndTheReleaseClicks) {

@@ -105,6 +105,38 @@ QRect NotesWindow::ClientRect() const {
                  height() - 2 * border - scrollBar_->sizeHint().height());
 }
 
+void NotesWindow::SetZoom(int percent) {
+    zoom_ = percent;
+    update();
+}
+
+QSize NotesWindow::ScoreSize() const {
+    const QSize client = ClientRect().size();
+    return QSize(client.width() * 100 / zoom_, client.height() * 100 / zoom_);
+}
+
+namespace {
+
+// Rounds toward minus infinity, so that points left of or above the score
+// stay outside it.
+int FloorDiv(int a, int b) {
+    return a >= 0 ? a / b : -((-a + b - 1) / b);
+}
+
+} // namespace
+
+QPoint NotesWindow::ToScore(const QPoint& inWindow) const {
+    const QPoint p = inWindow - ClientRect().topLeft();
+    return QPoint(FloorDiv(p.x() * 100, zoom_), FloorDiv(p.y() * 100, zoom_));
+}
+
+QPoint NotesWindow::FromScore(const QPoint& score) const {
+    // The middle of the screen pixels that show the score unit.
+    const int half = zoom_ / 200;
+    return ClientRect().topLeft() +
+           QPoint(score.x() * zoom_ / 100 + half, score.y() * zoom_ / 100 + half);
+}
+
 PageLayout& NotesWindow::Layout() const {
     return ThePageLayout();
 }
@@ -128,29 +160,35 @@ void NotesWindow::SetBarRange(int n) {
 void NotesWindow::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     const QRect client = ClientRect();
-    ScoreImage page = DrawScoreImage(
-        TheSong(), Layout(), ScorePageContext(client.width(), SelectedTrack()), client.size());
+    const QSize score = ScoreSize();
+    ScoreImage page = DrawScoreImage(TheSong(), Layout(),
+                                     ScorePageContext(score.width(), SelectedTrack()), score);
     if (page.image.isNull()) return;
     lastBarMark_ = static_cast<int16_t>(page.barMark);
     lastPicture_ = std::move(page.image);
     QPainter painter(this);
-    painter.drawImage(client.topLeft(), lastPicture_);
+    if (zoom_ == 100) {
+        painter.drawImage(client.topLeft(), lastPicture_);
+    } else {
+        painter.setClipRect(client);
+        painter.drawImage(QRect(client.topLeft(), lastPicture_.size() * zoom_ / 100), lastPicture_);
+    }
 }
 
 // The mouse ------------------------------------------------------------------
 
 QPoint NotesWindow::ScorePoint(const QMouseEvent* event) const {
-    return event->position().toPoint() - ClientRect().topLeft();
+    return ToScore(event->position().toPoint());
 }
 
 ScoreArea NotesWindow::AreaAt(const QPoint& p) const {
-    const QRect client = ClientRect();
-    return ScoreAreaAt(p.x(), p.y(), client.width(), client.height());
+    const QSize score = ScoreSize();
+    return ScoreAreaAt(p.x(), p.y(), score.width(), score.height());
 }
 
 QPoint NotesWindow::PointerInScore() const {
     if (menuCommand_) return menuPoint_;
-    return Pointer().Position() - ScreenPointOf(this, ClientRect().topLeft());
+    return ToScore(Pointer().Position() - ScreenPointOf(this, QPoint(0, 0)));
 }
 
 void NotesWindow::mouseMoveEvent(QMouseEvent* event) {

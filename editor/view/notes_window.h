@@ -67,8 +67,17 @@ class NotesWindow : public QFrame {
     QPoint PointerInScore() const;
 
     // The score's drawing area in window coordinates: inside the border and
-    // above the scroll bar. Score coordinates are relative to its top left.
+    // above the scroll bar. Score coordinates are relative to its top left,
+    // in units that are pixels at 100 % and grow with the zoom.
     QRect ClientRect() const;
+    // The score drawn at `percent` (one of ZoomSteps) of its size.
+    void SetZoom(int percent);
+    int Zoom() const { return zoom_; }
+    // The drawing area in score units.
+    QSize ScoreSize() const;
+    // A window point as a score point, and back.
+    QPoint ToScore(const QPoint& inWindow) const;
+    QPoint FromScore(const QPoint& score) const;
     // The page drawn last, for the hit tests of mouse editing.
     PageLayout& Layout() const;
     QScrollBar* ScrollBar() const { return scrollBar_; }
@@ -120,6 +129,7 @@ class NotesWindow : public QFrame {
     const char* cursorName_ = "";
     QScrollBar* scrollBar_;
     int firstBar_ = 0;
+    int zoom_ = 100;
     int16_t lastBarMark_ = 0;
     QImage lastPicture_;
 };

@@ -26,8 +26,8 @@ void MovePointerBy(int dx, int dy) {
 
 // Moves the pointer to x of the score's client area, keeping its height.
 void MovePointerToScoreX(NotesWindow& notes, int x) {
-    const QPoint origin = ScreenPointOf(&notes, notes.ClientRect().topLeft());
-    Pointer().MoveTo(QPoint(origin.x() + x, Pointer().Position().y()));
+    const QPoint at = ScreenPointOf(&notes, notes.FromScore(QPoint(x, 0)));
+    Pointer().MoveTo(QPoint(at.x(), Pointer().Position().y()));
 }
 
 // The track key 1..8 (0..7), whatever the layout makes the digit key type.
@@ -85,10 +85,10 @@ bool ScoreKey(NotesWindow& notes, int key, bool shift, bool ctrl) {
         MovePointerBy(0, OctaveStep);
         return true;
     case Qt::Key_Home:
-        MovePointerToScoreX(notes, notes.ClientRect().width() < HomeX ? 0 : HomeX);
+        MovePointerToScoreX(notes, notes.ScoreSize().width() < HomeX ? 0 : HomeX);
         return true;
     case Qt::Key_End:
-        MovePointerToScoreX(notes, std::max(0, notes.ClientRect().width() - EndMargin));
+        MovePointerToScoreX(notes, std::max(0, notes.ScoreSize().width() - EndMargin));
         return true;
     case Qt::Key_Insert:
         notes.EnterAtMouse();
