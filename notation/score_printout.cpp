@@ -37,10 +37,11 @@ ScorePrintout::ScorePrintout(SongDocument& song, int selectedTrack, int displayT
     : song_(song), title_(std::move(title)), displayType_(displayType),
       savedBar_(CurrentBarOf(song)), savedTrack_(selectedTrack) {}
 
-void ScorePrintout::SetPrintParameters(platform::Size page, platform::Size score) {
+void ScorePrintout::SetPrintParameters(platform::Size page, platform::Size score, PageBands bands) {
     page_ = page;
+    bands_ = bands;
     placement_ = PlaceSystems(page, score);
-    topOffset_ = 0;
+    topOffset_ = bands.firstPageTop;
 }
 
 void ScorePrintout::PrintPage(const SystemDrawer& drawSystem) {
@@ -62,7 +63,7 @@ void ScorePrintout::PrintPage(const SystemDrawer& drawSystem) {
         }
         topOffset_ += height;
         // No room for another whole system: the next one starts a new page.
-        if (topOffset_ > page_.height - height) {
+        if (topOffset_ > page_.height - bands_.foot - height) {
             topOffset_ = 0;
             return;
         }

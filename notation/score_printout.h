@@ -28,6 +28,14 @@ struct SystemPlacement {
 };
 SystemPlacement PlaceSystems(platform::Size page, platform::Size score);
 
+// Room on the page kept free of systems, in device units: above the first
+// system of the first page (the title) and at the foot of every page (the
+// page number).
+struct PageBands {
+    int firstPageTop = 0;
+    int foot = 0;
+};
+
 class ScorePrintout {
   public:
     // Draws the system that starts at the song's current bar into the
@@ -38,8 +46,9 @@ class ScorePrintout {
     // clears the selection while printing, so every track prints in black.
     ScorePrintout(SongDocument& song, int selectedTrack, int displayType, std::string title);
 
-    // The page size in device units and the score window's client size.
-    void SetPrintParameters(platform::Size page, platform::Size score);
+    // The page size in device units, the score window's client size and the
+    // room the page keeps for its title and number.
+    void SetPrintParameters(platform::Size page, platform::Size score, PageBands bands = {});
     // Prints systems down the current page from the current bar; moves the
     // song's walk position to the first system of the next page.
     void PrintPage(const SystemDrawer& drawSystem);
@@ -61,6 +70,7 @@ class ScorePrintout {
     int savedBar_;
     int savedTrack_;
     platform::Size page_;
+    PageBands bands_;
     SystemPlacement placement_;
     int topOffset_ = 0;
 };

@@ -68,9 +68,9 @@ class ScorePrintoutTest : public ::testing::Test {
 
     // Drives the printout as the printer does: print page, ask for another.
     std::vector<PrintedSystem> Print(ScorePrintout& printout, Size page = {2400, 3200},
-                                     Size score = {600, 250}) {
+                                     Size score = {600, 250}, PageBands bands = {}) {
         std::vector<PrintedSystem> printed;
-        printout.SetPrintParameters(page, score);
+        printout.SetPrintParameters(page, score, bands);
         for (int pageNumber = 1; pageNumber < 50; ++pageNumber) {
             printout.PrintPage([&](Rect target) {
                 EXPECT_EQ(target.left, printout.Placement().leftOffset);
@@ -115,6 +115,30 @@ TEST_F(ScorePrintoutTest, SystemsFollowTheDisplayDownThePages) {
         printout.RestoreBar();
         EXPECT_EQ(CurrentBarOf(song), c.startBar) << "the score window's bar is restored";
         EXPECT_EQ(printout.SavedTrack(), 2);
+    }
+}
+
+// The title's room moves the first page's systems down; the page number's room
+// at every foot sends a system that would reach into it to the next page.
+TEST_F(ScorePrintoutTest, SystemsKeepOutOfTheTitleAndThePageNumber) {
+    struct Case {
+        PageBands bands;
+        std::vector<PrintedSystem> systems;
+    };
+    const Case cases[] = {
+        {{0, 0}, {{1, 0, 0}, {1, 2, 875}, {1, 4, 1750}, {2, 6, 0}, {2, 8, 875}, {2, 10, 1750}}},
+        {{300, 100},
+         {{1, 0, 300}, {1, 2, 1175}, {1, 4, 2050}, {2, 6, 0}, {2, 8, 875}, {2, 10, 1750}}},
+        // 1750 + 875 reaches 2625: a foot of 600 leaves room for two systems only.
+        {{0, 600}, {{1, 0, 0}, {1, 2, 875}, {2, 4, 0}, {2, 6, 875}, {3, 8, 0}, {3, 10, 875}}},
+        {{500, 600}, {{1, 0, 500}, {1, 2, 1375}, {2, 4, 0}, {2, 6, 875}, {3, 8, 0}, {3, 10, 875}}},
+    };
+    for (const Case& c : cases) {
+        song = SongDocument();
+        FillBars(12);
+        ScorePrintout printout(song, -1, TwoBarsDisplay, "");
+        EXPECT_EQ(Print(printout, {2400, 3200}, {600, 250}, c.bands), c.systems)
+            << "title " << c.bands.firstPageTop << ", foot " << c.bands.foot;
     }
 }
 

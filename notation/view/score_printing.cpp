@@ -1,8 +1,13 @@
 #include "notation/view/score_printing.h"
 
+#include <QFont>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
+#include "music/song_document.h"
 #include "music/track_walker.h"
 #include "platform/qt/resource_images.h"
 #include "platform/qt/vector_canvas.h"
@@ -32,6 +37,27 @@ std::vector<PlannedPage> PlanPages(ScorePrintout& printout, SongDocument& song) 
     return pages;
 }
 
+// Sizes in points, so that the texts keep their size on a printer and a PDF alike.
+QFont PageFont(double points, bool bold) {
+    QFont font = QGuiApplication::font();
+    font.setPointSizeF(points);
+    font.setBold(bold);
+    return font;
+}
+QFont TitleFont() {
+    return PageFont(16, true);
+}
+QFont AuthorFont() {
+    return PageFont(11, false);
+}
+QFont NumberFont() {
+    return PageFont(9, false);
+}
+
+int Ceil(double v) {
+    return int(std::ceil(v));
+}
+
 // The indexes of the chosen pages, in the order they come out.
 std::vector<int> ChosenPages(int count, PageChoice choice) {
     int first = 1, last = count;
@@ -48,6 +74,52 @@ std::vector<int> ChosenPages(int count, PageChoice choice) {
 
 } // namespace
 
+PageBands PageBandsFor(const PrintoutHeading& heading, QPaintDevice& device) {
+    const double title = QFontMetricsF(TitleFont(), &device).lineSpacing();
+    const double author = QFontMetricsF(AuthorFont(), &device).lineSpacing();
+    const double number = QFontMetricsF(NumberFont(), &device).lineSpacing();
+    PageBands bands;
+    if (!heading.Empty())
+        bands.firstPageTop = Ceil((heading.title.empty() ? 0 : title) +
+                                  (heading.author.empty() ? 0 : author) + title / 2);
+    bands.foot = Ceil(number * 1.5);
+    return bands;
+}
+
+void DrawPageTexts(QPainter& painter, QSize pageSize, const SystemPlacement& placement,
+                   const PrintoutHeading* heading, int page, int pages) {
+    painter.save();
+    painter.setPen(Qt::black);
+    QPaintDevice& device = *painter.device();
+    if (heading && !heading->Empty()) {
+        const QFont title = TitleFont(), author = AuthorFont();
+        const double titleHeight = QFontMetricsF(title, &device).lineSpacing();
+        const double authorHeight = QFontMetricsF(author, &device).lineSpacing();
+        const double left = placement.leftOffset, width = placement.width;
+        double top = 0;
+        if (!heading->title.empty()) {
+            painter.setFont(title);
+            painter.drawText(QRectF(left, top, width, titleHeight),
+                             Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+                             QString::fromUtf8(heading->title.c_str()));
+            top += titleHeight;
+        }
+        if (!heading->author.empty()) {
+            painter.setFont(author);
+            painter.drawText(QRectF(left, top, width, authorHeight),
+                             Qt::AlignRight | Qt::AlignTop | Qt::TextSingleLine,
+                             QString::fromUtf8(heading->author.c_str()));
+        }
+    }
+    const QFont number = NumberFont();
+    const double numberHeight = QFontMetricsF(number, &device).lineSpacing();
+    painter.setFont(number);
+    painter.drawText(QRectF(0, pageSize.height() - numberHeight, pageSize.width(), numberHeight),
+                     Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine,
+                     QString::fromStdString(PageNumberText(page, pages)));
+    painter.restore();
+}
+
 PageContext PrintPageContext(int displayType, int scoreWidth) {
     PageContext context;
     context.selectedTrack = -1;
@@ -62,7 +134,9 @@ bool PrintScore(ScorePrintout& printout, SongDocument& song, PageLayout& layout,
                 const std::function<bool()>& keepGoing, PageChoice pages,
                 const std::function<void()>& dropPages) {
     // The page in device units: the printable area, where the painter's origin is.
-    printout.SetPrintParameters({device.width(), device.height()}, {score.width(), score.height()});
+    const PrintoutHeading heading = HeadingOf(song.store.AnnotationText);
+    printout.SetPrintParameters({device.width(), device.height()}, {score.width(), score.height()},
+                                PageBandsFor(heading, device));
     const std::vector<PlannedPage> plan = PlanPages(printout, song);
     const std::vector<int> order = ChosenPages(int(plan.size()), pages);
     if (order.empty()) return true;
@@ -76,6 +150,8 @@ bool PrintScore(ScorePrintout& printout, SongDocument& song, PageLayout& layout,
             cancelled = true;
             break;
         }
+        DrawPageTexts(painter, QSize(device.width(), device.height()), printout.Placement(),
+                      order[n] == 0 ? &heading : nullptr, order[n] + 1, int(plan.size()));
         for (const PlannedSystem& system : plan[order[n]]) {
             GoToBar(song, system.bar);
             if (keepGoing && !keepGoing()) {

@@ -9,8 +9,11 @@
 #include <vector>
 
 #include "notation/page_layout.h"
+#include "notation/printout_heading.h"
 #include "notation/score_printout.h"
 
+class QPainter;
+class QPaintDevice;
 class QPrinter;
 
 namespace orv {
@@ -33,9 +36,19 @@ struct PageChoice {
 // (printer_page_choice.cpp).
 PageChoice PageChoiceOf(const QPrinter& printer);
 
+// The room a page of `device` keeps for the heading (above the first system
+// of page 1; none when it is empty) and for the page number at its foot.
+PageBands PageBandsFor(const PrintoutHeading& heading, QPaintDevice& device);
+// The texts of a page: the heading centred over the systems, the author at
+// their right edge below it (when `heading` is given), and the page number
+// centred at the foot of the page of `pageSize` device units.
+void DrawPageTexts(QPainter& painter, QSize pageSize, const SystemPlacement& placement,
+                   const PrintoutHeading* heading, int page, int pages);
+
 // Prints the pages of `printout` from the song's current bar on `device` that
 // `pages` chooses, in its order, with systems the size of a score window of
-// `score` units; the layout keeps the last system drawn. Between systems
+// `score` units, the title and author of the song's annotation above the
+// first system and every page numbered; the layout keeps the last system drawn. Between systems
 // `keepGoing` is asked (the cancel dialog's answer); false ends the job
 // early. Returns false when the device could not be painted on or the job
 // was cancelled; a range past the last page prints nothing and is no
