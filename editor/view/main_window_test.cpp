@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <cmath>
 
 #include "app/settings.h"
 #include "editor/tool_state.h"
@@ -506,11 +507,36 @@ TEST_F(MainWindowTest, ViewMenuAndKeysZoomTheScoreByItsSteps) {
     }
     EXPECT_TRUE(main_->RunCommand(CmdZoomIn));
     main_->Notes()->repaint();
-    // The page is laid out in score units: at 125 % the client area holds
-    // four fifths as many.
-    EXPECT_EQ(main_->Notes()->LastPicture().width(),
-              main_->Notes()->ClientRect().width() * 100 / 125);
+    // The page is laid out in score units (at 125 % the client area holds four
+    // fifths as many) and painted at the window's pixels.
+    const int units = main_->Notes()->ScoreSize().width();
+    EXPECT_EQ(units, main_->Notes()->ClientRect().width() * 100 / 125);
+    EXPECT_EQ(main_->Notes()->LastPicture().width(), int(std::ceil(units * 1.25)));
     main_->RunCommand(CmdActualSize);
+}
+
+TEST_F(MainWindowTest, AZoomedScoreIsPaintedLargerNotEnlargedFromItsPixels) {
+    NotesWindow* notes = main_->Notes();
+    notes->repaint();
+    const QImage actual = notes->LastPicture();
+    main_->SetZoom(200);
+    notes->repaint();
+    const QImage zoomed = notes->LastPicture();
+    main_->SetZoom(100);
+    // The top left quarter of the page at 100 %, each pixel doubled.
+    const QSize quarter(actual.width() / 2, actual.height() / 2);
+    const QImage doubled =
+        actual.copy(QRect(QPoint(0, 0), quarter)).scaled(quarter * 2, Qt::IgnoreAspectRatio);
+    ASSERT_GE(zoomed.width(), doubled.width());
+    ASSERT_GE(zoomed.height(), doubled.height());
+    const QImage shown = zoomed.copy(QRect(QPoint(0, 0), doubled.size()));
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != doubled.pixel(x, y);
+    // Texts and arcs are drawn at the larger size; most of the page is the same.
+    EXPECT_GT(differing, 0);
+    EXPECT_LT(differing, shown.width() * shown.height() / 10);
 }
 
 TEST_F(MainWindowTest, AResizedWindowsScoreFillsItAndShowsMoreBars) {

@@ -161,18 +161,19 @@ void NotesWindow::paintEvent(QPaintEvent* event) {
     QFrame::paintEvent(event);
     const QRect client = ClientRect();
     const QSize score = ScoreSize();
-    ScoreImage page = DrawScoreImage(TheSong(), Layout(),
-                                     ScorePageContext(score.width(), SelectedTrack()), score);
+    // Drawn at the screen's pixels: above 100 % or on a dense screen the page
+    // is painted larger, never enlarged from its pixels.
+    const qreal ratio = devicePixelRatioF();
+    ScoreImage page =
+        DrawScoreImage(TheSong(), Layout(), ScorePageContext(score.width(), SelectedTrack()), score,
+                       zoom_ / 100.0 * ratio);
     if (page.image.isNull()) return;
     lastBarMark_ = static_cast<int16_t>(page.barMark);
     lastPicture_ = std::move(page.image);
+    lastPicture_.setDevicePixelRatio(ratio);
     QPainter painter(this);
-    if (zoom_ == 100) {
-        painter.drawImage(client.topLeft(), lastPicture_);
-    } else {
-        painter.setClipRect(client);
-        painter.drawImage(QRect(client.topLeft(), lastPicture_.size() * zoom_ / 100), lastPicture_);
-    }
+    if (zoom_ != 100) painter.setClipRect(client);
+    painter.drawImage(client.topLeft(), lastPicture_);
 }
 
 // The mouse ------------------------------------------------------------------

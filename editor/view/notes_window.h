@@ -81,7 +81,8 @@ class NotesWindow : public QFrame {
     // The page drawn last, for the hit tests of mouse editing.
     PageLayout& Layout() const;
     QScrollBar* ScrollBar() const { return scrollBar_; }
-    // The picture the last paint transferred to the window.
+    // The picture the last paint transferred to the window, at the screen's
+    // pixels: the score size times the zoom and the device pixel ratio.
     const QImage& LastPicture() const { return lastPicture_; }
     // The cursor shown: a resource name ("NOTE4CURSOR", ...), "cross" or "arrow".
     const char* CursorName() const { return cursorName_; }

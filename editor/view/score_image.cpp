@@ -1,11 +1,13 @@
 #include "editor/view/score_image.h"
 
 #include <QPainter>
+#include <cmath>
 
 #include "app/settings.h"
 #include "music/song_document.h"
 #include "platform/qt/qpainter_canvas.h"
 #include "platform/qt/resource_images.h"
+#include "platform/qt/vector_canvas.h"
 
 namespace orv {
 
@@ -31,6 +33,26 @@ ScoreImage DrawScoreImage(SongDocument& song, PageLayout& layout, const PageCont
     {
         QPainter painter(&image);
         platform::QPainterCanvas canvas(painter);
+        result.barMark = layout.DrawPage(song, canvas, context);
+    }
+    result.image = std::move(image);
+    return result;
+}
+
+ScoreImage DrawScoreImage(SongDocument& song, PageLayout& layout, const PageContext& context,
+                          QSize size, double scale) {
+    if (scale == 1.0) return DrawScoreImage(song, layout, context, size);
+    ScoreImage result;
+    if (size.isEmpty() || scale <= 0) return result;
+    QImage image(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)),
+                 QImage::Format_RGB32);
+    if (image.isNull()) return result;
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.scale(scale, scale);
+        painter.setClipRect(QRect(QPoint(0, 0), size));
+        platform::VectorCanvas canvas(painter);
         result.barMark = layout.DrawPage(song, canvas, context);
     }
     result.image = std::move(image);

@@ -26,5 +26,11 @@ struct ScoreImage {
 // `size`, laying it out in `layout` (which keeps the page for hit tests).
 ScoreImage DrawScoreImage(SongDocument& song, PageLayout& layout, const PageContext& context,
                           QSize size);
+// The same page `scale` times as large (a zoom, a screen's pixel ratio) in a
+// picture of size x scale pixels: lines, arcs and texts are drawn at that
+// size and the symbols from their outlines, as the printout draws them, so
+// that nothing is an enlarged bitmap. The layout is that of `size`.
+ScoreImage DrawScoreImage(SongDocument& song, PageLayout& layout, const PageContext& context,
+                          QSize size, double scale);
 
 } // namespace orv
