@@ -16,6 +16,7 @@
 #include "music/song_tables.h"
 #include "notation/page_layout.h"
 #include "platform/qt/qpainter_canvas.h"
+#include "platform/qt/vector_canvas.h"
 #include "tests/support/gui_application.h"
 #include "tests/support/song_builder.h"
 
@@ -115,6 +116,29 @@ void BM_DrawDensePageQPainter(benchmark::State& state) {
     Report(state, *layout);
 }
 BENCHMARK(BM_DrawDensePageQPainter)->Unit(benchmark::kMicrosecond);
+
+// The same page zoomed as the score window paints it above 100 % (or on a
+// dense screen): the picture at the screen's pixels, through the vector
+// canvas scaled up. Argument: the zoom in percent.
+void BM_DrawDensePageZoomed(benchmark::State& state) {
+    EnsureGuiApplication();
+    auto song = std::make_unique<SongDocument>();
+    BuildDenseSong(*song);
+    auto layout = std::make_unique<PageLayout>();
+    PageContext context = DenseContext();
+    const double scale = state.range(0) / 100.0;
+    QImage page(int(620 * scale), int(266 * scale), QImage::Format_RGB32);
+    for (auto _ : state) {
+        page.fill(Qt::white);
+        QPainter painter(&page);
+        painter.scale(scale, scale);
+        painter.setClipRect(QRect(0, 0, 620, 266));
+        platform::VectorCanvas canvas(painter);
+        benchmark::DoNotOptimize(layout->DrawPage(*song, canvas, context));
+    }
+    Report(state, *layout);
+}
+BENCHMARK(BM_DrawDensePageZoomed)->Arg(125)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
 void BM_DrawDensePageNullCanvas(benchmark::State& state) {
     auto song = std::make_unique<SongDocument>();
