@@ -561,6 +561,8 @@ TEST_F(MainWindowTest, AResizedWindowsScoreFillsItAndShowsMoreBars) {
     EXPECT_EQ(main_->Client()->size(), QSize(1280, 800));
     EXPECT_EQ(main_->Notes()->geometry(), QRect(10, 40, 1260, 660));
     EXPECT_EQ(main_->Status()->geometry(), QRect(0, 736 + menu, 1278, 18));
+    // Its gray band reaches across too.
+    EXPECT_EQ(main_->Status()->grab().toImage().pixelColor(1270, 9), QColor(192, 192, 192));
     EXPECT_EQ(main_->Tape()->geometry(), tape);
     EXPECT_EQ(main_->Parts()->geometry(), parts);
     EXPECT_EQ(main_->Name()->geometry(), name);

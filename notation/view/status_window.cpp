@@ -10,7 +10,10 @@ namespace {
 
 StatusWindow* instance = nullptr;
 
-const QRect TextArea(0, 1, 638, 17);
+// Below the line at the top, across the whole width.
+QRect TextArea(const QWidget& status) {
+    return QRect(0, 1, status.width(), 17);
+}
 
 } // namespace
 
@@ -34,14 +37,14 @@ void StatusWindow::ShowStatus(const char* text, int context) {
     }
     if (next == text_) return;
     text_ = next;
-    repaint(TextArea);
+    repaint(TextArea(*this));
 }
 
 void StatusWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setPen(Qt::black);
     painter.drawLine(0, 0, width(), 0);
-    painter.fillRect(TextArea, QColor(192, 192, 192));
+    painter.fillRect(TextArea(*this), QColor(192, 192, 192));
     if (!text_.isEmpty()) {
         // The canvas's variable-pitch font, like the texts of the score.
         platform::QPainterCanvas canvas(painter);
