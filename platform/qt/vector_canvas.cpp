@@ -5,6 +5,7 @@
 #include <map>
 #include <numbers>
 
+#include <QPaintEngine>
 #include <QPainterPath>
 
 #include "platform/qt/qimage_bitmap.h"
@@ -49,6 +50,33 @@ std::map<QRgb, QPainterPath> ColourPaths(const Bitmap& bitmap) {
         }
     }
     return paths;
+}
+
+// What the canvas keeps with a picture: its outlines, and for raster devices
+// the ink filled from them once at the device's scale and in one colour, so
+// that a symbol drawn hundreds of times a page is filled once.
+struct InkCache : Bitmap::RenderCache {
+    std::map<QRgb, QPainterPath> paths;
+    double scaleX = 0, scaleY = 0;
+    QRgb colour = 0;
+    QImage ink;
+};
+
+InkCache& InkOf(const Bitmap& bitmap) {
+    if (auto* cache = dynamic_cast<InkCache*>(bitmap.Cache())) return *cache;
+    auto fresh = std::make_shared<InkCache>();
+    fresh->paths = ColourPaths(bitmap);
+    InkCache& made = *fresh;
+    bitmap.SetCache(std::move(fresh));
+    return made;
+}
+
+void FillPaths(QPainter& painter, const InkCache& cache, const Bitmap& bitmap, QColor ink) {
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    for (const auto& [colour, path] : cache.paths) {
+        // Mono ink takes the text colour; a colour picture keeps its own.
+        painter.fillPath(path, bitmap.IsMono() ? ink : QColor(colour));
+    }
 }
 
 } // namespace
@@ -127,14 +155,40 @@ Size VectorCanvas::TextExtent(std::string_view text) {
 }
 
 void VectorCanvas::PaintInk(const Bitmap& bitmap, Point topLeft) {
-    painter_.save();
-    painter_.translate(topLeft.x, topLeft.y);
-    painter_.setRenderHint(QPainter::Antialiasing, true);
-    for (const auto& [colour, path] : ColourPaths(bitmap)) {
-        // Mono ink takes the text colour; a colour picture keeps its own.
-        painter_.fillPath(path, bitmap.IsMono() ? ToQColor(text_) : QColor(colour));
+    InkCache& cache = InkOf(bitmap);
+    const QColor ink = ToQColor(text_);
+    const QTransform& transform = painter_.transform();
+    const bool raster = painter_.paintEngine() &&
+                        painter_.paintEngine()->type() == QPaintEngine::Raster &&
+                        transform.type() <= QTransform::TxScale;
+    if (!raster) {
+        painter_.save();
+        painter_.translate(topLeft.x, topLeft.y);
+        FillPaths(painter_, cache, bitmap, ink);
+        painter_.restore();
+        return;
     }
-    painter_.restore();
+    // On a picture (the score window zoomed): the outlines filled once at this
+    // scale, then copied to the device pixel where the symbol starts.
+    const double sx = transform.m11(), sy = transform.m22();
+    if (cache.ink.isNull() || cache.scaleX != sx || cache.scaleY != sy ||
+        cache.colour != ink.rgb()) {
+        cache.ink =
+            QImage(int(std::ceil(bitmap.Width() * sx)), int(std::ceil(bitmap.Height() * sy)),
+                   QImage::Format_ARGB32_Premultiplied);
+        cache.ink.fill(Qt::transparent);
+        QPainter filler(&cache.ink);
+        filler.scale(sx, sy);
+        FillPaths(filler, cache, bitmap, ink);
+        cache.scaleX = sx;
+        cache.scaleY = sy;
+        cache.colour = ink.rgb();
+    }
+    const QTransform scaled = transform; // the reference is the painter's own
+    const QPointF at = scaled.map(QPointF(topLeft.x, topLeft.y));
+    painter_.setTransform(QTransform());
+    painter_.drawImage(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), cache.ink);
+    painter_.setTransform(scaled);
 }
 
 void VectorCanvas::AndBitmap(const Bitmap& bitmap, Point topLeft) {
