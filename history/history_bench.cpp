@@ -45,16 +45,21 @@ void SetCounters(benchmark::State& state, const SongDocument& song, const EditHi
     state.counters["heldMiB"] = double(history.BytesHeld()) / (1 << 20);
 }
 
+// A history of `steps` edits of the song, each one step.
+void Edit(SongDocument& song, EditHistory& history, int steps) {
+    history.Reset(song);
+    for (int i = 0; i < steps; ++i) {
+        Edit(song, i);
+        history.Record(song);
+    }
+}
+
 // An edit and the step it makes; the history is full, so the oldest state goes too.
 void BM_TakeStep(benchmark::State& state) {
     auto song = FullSong();
     EditHistory history;
-    history.Reset(*song);
-    int i = 0;
-    for (; i < 1000; ++i) {
-        Edit(*song, i);
-        history.Record(*song);
-    }
+    Edit(*song, history, 1000);
+    int i = 1000;
     for (auto _ : state) {
         Edit(*song, ++i);
         if (!history.Record(*song)) state.SkipWithError("no step");
@@ -75,11 +80,7 @@ void BM_RecordWithoutChange(benchmark::State& state) {
 void BM_Undo(benchmark::State& state) {
     auto song = FullSong();
     EditHistory history;
-    history.Reset(*song);
-    for (int i = 0; i < 200; ++i) {
-        Edit(*song, i);
-        history.Record(*song);
-    }
+    Edit(*song, history, 200);
     for (auto _ : state) {
         if (!history.Undo(*song)) state.SkipWithError("nothing to undo");
         state.PauseTiming();
@@ -92,11 +93,7 @@ void BM_Undo(benchmark::State& state) {
 void BM_Redo(benchmark::State& state) {
     auto song = FullSong();
     EditHistory history;
-    history.Reset(*song);
-    for (int i = 0; i < 200; ++i) {
-        Edit(*song, i);
-        history.Record(*song);
-    }
+    Edit(*song, history, 200);
     history.Undo(*song);
     for (auto _ : state) {
         if (!history.Redo(*song)) state.SkipWithError("nothing to redo");

@@ -100,12 +100,13 @@ void Report(benchmark::State& state, const PageLayout& layout) {
     state.counters["columns"] = layout.columnIndex + 1;
 }
 
-void BM_DrawDensePageQPainter(benchmark::State& state) {
+// The dense page drawn on a picture of the score window through QPainter,
+// its symbols from `context`.
+void DrawDensePageOnPicture(benchmark::State& state, const PageContext& context) {
     EnsureGuiApplication();
     auto song = std::make_unique<SongDocument>();
     BuildDenseSong(*song);
     auto layout = std::make_unique<PageLayout>();
-    PageContext context = DenseContext();
     QImage page(620, 266, QImage::Format_RGB32);
     for (auto _ : state) {
         page.fill(Qt::white);
@@ -114,6 +115,10 @@ void BM_DrawDensePageQPainter(benchmark::State& state) {
         benchmark::DoNotOptimize(layout->DrawPage(*song, canvas, context));
     }
     Report(state, *layout);
+}
+
+void BM_DrawDensePageQPainter(benchmark::State& state) {
+    DrawDensePageOnPicture(state, DenseContext());
 }
 BENCHMARK(BM_DrawDensePageQPainter)->Unit(benchmark::kMicrosecond);
 
@@ -140,49 +145,36 @@ void BM_DrawDensePageZoomed(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawDensePageZoomed)->Arg(125)->Arg(200)->Arg(400)->Unit(benchmark::kMicrosecond);
 
-void BM_DrawDensePageNullCanvas(benchmark::State& state) {
+// The layout's own work on the dense page: drawn on a canvas that draws nothing.
+void DrawDensePageOnNothing(benchmark::State& state, const PageContext& context) {
     auto song = std::make_unique<SongDocument>();
     BuildDenseSong(*song);
     auto layout = std::make_unique<PageLayout>();
-    PageContext context = DenseContext();
     NullCanvas canvas;
     for (auto _ : state)
         benchmark::DoNotOptimize(layout->DrawPage(*song, canvas, context));
     Report(state, *layout);
+}
+
+void BM_DrawDensePageNullCanvas(benchmark::State& state) {
+    DrawDensePageOnNothing(state, DenseContext());
 }
 BENCHMARK(BM_DrawDensePageNullCanvas)->Unit(benchmark::kMicrosecond);
 
 // The same page when the layout asks the loader for every page (any loader
 // but a plain function), which hands out copies of pictures parsed once.
 void BM_DrawDensePageAskingForSymbols(benchmark::State& state) {
-    EnsureGuiApplication();
-    auto song = std::make_unique<SongDocument>();
-    BuildDenseSong(*song);
-    auto layout = std::make_unique<PageLayout>();
     PageContext context = DenseContext();
     context.symbols = [](std::string_view name) { return CachedSymbol(name); };
-    QImage page(620, 266, QImage::Format_RGB32);
-    for (auto _ : state) {
-        page.fill(Qt::white);
-        QPainter painter(&page);
-        platform::QPainterCanvas canvas(painter);
-        benchmark::DoNotOptimize(layout->DrawPage(*song, canvas, context));
-    }
-    Report(state, *layout);
+    DrawDensePageOnPicture(state, context);
 }
 BENCHMARK(BM_DrawDensePageAskingForSymbols)->Unit(benchmark::kMicrosecond);
 
 // The same page when every page parses its pictures anew from their text.
 void BM_DrawDensePageParsingSymbols(benchmark::State& state) {
-    auto song = std::make_unique<SongDocument>();
-    BuildDenseSong(*song);
-    auto layout = std::make_unique<PageLayout>();
     PageContext context = DenseContext();
     context.symbols = SymbolFileLoader(std::string(test::SourceDir()) + "/resources/symbols");
-    NullCanvas canvas;
-    for (auto _ : state)
-        benchmark::DoNotOptimize(layout->DrawPage(*song, canvas, context));
-    Report(state, *layout);
+    DrawDensePageOnNothing(state, context);
 }
 BENCHMARK(BM_DrawDensePageParsingSymbols)->Unit(benchmark::kMicrosecond);
 
