@@ -29,7 +29,9 @@ install(FILES "${desktop}/orvela.svg" DESTINATION ${icons}/scalable/mimetypes
 
 # cpack -G DEB: the dependencies on libraries come from what the binaries link
 # (dpkg-shlibdeps); the SoundFont and Qt's window system plugins are loaded at
-# run time, so they are named here.
+# run time, so they are named here, and so is libzip, which is opened by name
+# when the first compressed MusicXML file is read (Debian names its package
+# after the shared object: libzip.so.4 is in libzip4).
 set(CPACK_PACKAGE_NAME orvela)
 set(CPACK_PACKAGE_VENDOR "Orvela developers")
 set(CPACK_PACKAGE_CONTACT "Orvela developers <orvela@localhost>")
@@ -38,6 +40,8 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "fluid-soundfont-gm, qt6-qpa-plugins, fonts-dejavu-core")
+string(REGEX REPLACE "^libzip\\.so\\.([0-9]+)$" "libzip\\1" libzip_package "${ORV_LIBZIP_SONAME}")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "fluid-soundfont-gm, qt6-qpa-plugins, fonts-dejavu-core, ${libzip_package}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 include(CPack)

@@ -1,12 +1,11 @@
 #include "import/mxl_archive.h"
 
-#include <zip.h>
-
 #include <cstring>
 #include <memory>
 
 #include "import/score_limits.h"
 #include "import/xml_document.h"
+#include "import/zip_library.h"
 
 namespace orv {
 
@@ -15,33 +14,41 @@ namespace {
 constexpr size_t MaxContainerSize = 1u << 20;
 constexpr zip_int64_t MaxEntriesSearched = 10000;
 
+// Set before any archive is read; ExtractMusicXml stops first when libzip
+// cannot be opened.
+const ZipLibrary* zipLibrary = nullptr;
+const ZipLibrary& Zip() {
+    return *zipLibrary;
+}
+
 struct ZipCloser {
-    void operator()(zip_t* zip) const { zip_discard(zip); }
+    void operator()(zip_t* zip) const { Zip().zip_discard(zip); }
 };
 struct EntryCloser {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
+    void operator()(zip_file_t* file) const { Zip().zip_fclose(file); }
 };
 using Archive = std::unique_ptr<zip_t, ZipCloser>;
 
 std::string Reason(zip_error_t* e) {
-    return zip_error_strerror(e);
+    return Zip().zip_error_strerror(e);
 }
 
 // The entry's bytes, at most `limit` of them: past that the entry is refused.
 bool ReadEntry(zip_t* zip, zip_uint64_t index, size_t limit, std::vector<uint8_t>& out,
                std::string& error) {
-    std::unique_ptr<zip_file_t, EntryCloser> file(zip_fopen_index(zip, index, 0));
+    std::unique_ptr<zip_file_t, EntryCloser> file(Zip().zip_fopen_index(zip, index, 0));
     if (!file) {
-        error = "the compressed MusicXML file cannot be opened: " + Reason(zip_get_error(zip));
+        error =
+            "the compressed MusicXML file cannot be opened: " + Reason(Zip().zip_get_error(zip));
         return false;
     }
     out.clear();
     uint8_t chunk[65536];
     for (;;) {
-        zip_int64_t got = zip_fread(file.get(), chunk, sizeof chunk);
+        zip_int64_t got = Zip().zip_fread(file.get(), chunk, sizeof chunk);
         if (got < 0) {
             error = "the compressed MusicXML file is damaged: " +
-                    Reason(zip_file_get_error(file.get()));
+                    Reason(Zip().zip_file_get_error(file.get()));
             return false;
         }
         if (got == 0) return true;
@@ -61,7 +68,7 @@ bool EndsWith(const std::string& s, const char* end) {
 
 // The score's path as the container names it, or "" when it names none.
 std::string ContainerRoot(zip_t* zip) {
-    zip_int64_t index = zip_name_locate(zip, "META-INF/container.xml", 0);
+    zip_int64_t index = Zip().zip_name_locate(zip, "META-INF/container.xml", 0);
     std::vector<uint8_t> bytes;
     std::string ignored;
     if (index < 0 || !ReadEntry(zip, zip_uint64_t(index), MaxContainerSize, bytes, ignored))
@@ -78,9 +85,9 @@ std::string ContainerRoot(zip_t* zip) {
 
 // Without a container: the first score-like entry outside META-INF.
 std::string FirstScoreEntry(zip_t* zip) {
-    zip_int64_t count = zip_get_num_entries(zip, 0);
+    zip_int64_t count = Zip().zip_get_num_entries(zip, 0);
     for (zip_int64_t i = 0; i < count && i < MaxEntriesSearched; ++i) {
-        const char* name = zip_get_name(zip, zip_uint64_t(i), 0);
+        const char* name = Zip().zip_get_name(zip, zip_uint64_t(i), 0);
         if (!name) continue;
         std::string s = name;
         if (s.rfind("META-INF/", 0) == 0) continue;
@@ -102,20 +109,26 @@ bool ExtractMusicXml(const uint8_t* data, size_t size, std::vector<uint8_t>& xml
                 std::to_string(MaxArchiveSize >> 20) + " MiB";
         return false;
     }
-    zip_error_t zipError;
-    zip_error_init(&zipError);
-    zip_source_t* source = zip_source_buffer_create(data, size, 0, &zipError);
-    Archive zip(source ? zip_open_from_source(source, ZIP_RDONLY, &zipError) : nullptr);
-    if (!zip) {
-        if (source) zip_source_free(source);
-        error = "not a readable compressed MusicXML file: " + Reason(&zipError);
-        zip_error_fini(&zipError);
+    std::string why;
+    zipLibrary = OpenZipLibrary(why);
+    if (!zipLibrary) {
+        error = "compressed MusicXML files cannot be read: " + why;
         return false;
     }
-    zip_error_fini(&zipError);
+    zip_error_t zipError;
+    Zip().zip_error_init(&zipError);
+    zip_source_t* source = Zip().zip_source_buffer_create(data, size, 0, &zipError);
+    Archive zip(source ? Zip().zip_open_from_source(source, ZIP_RDONLY, &zipError) : nullptr);
+    if (!zip) {
+        if (source) Zip().zip_source_free(source);
+        error = "not a readable compressed MusicXML file: " + Reason(&zipError);
+        Zip().zip_error_fini(&zipError);
+        return false;
+    }
+    Zip().zip_error_fini(&zipError);
     std::string path = ContainerRoot(zip.get());
     if (path.empty()) path = FirstScoreEntry(zip.get());
-    zip_int64_t index = path.empty() ? -1 : zip_name_locate(zip.get(), path.c_str(), 0);
+    zip_int64_t index = path.empty() ? -1 : Zip().zip_name_locate(zip.get(), path.c_str(), 0);
     if (index < 0) {
         error = "the compressed MusicXML file holds no score";
         return false;
