@@ -217,8 +217,8 @@ AudioExportResult WriteAudioFile(const AudioExportJob& job, std::string* detail)
     std::unique_ptr<fluid_settings_t, SettingsDeleter> settings(platform::NewSynthSettings());
     const std::string soundFont =
         job.soundFont.empty() ? platform::SynthSoundFontPath() : job.soundFont;
-    std::unique_ptr<fluid_synth_t, SynthDeleter> synth(
-        platform::NewSynthWithSoundFont(settings.get(), soundFont));
+    std::unique_ptr<fluid_synth_t, SynthDeleter> synth(platform::NewSynthWithSoundFont(
+        settings.get(), soundFont, ChannelsPlayedBeforeAProgramChange(job.schedule)));
     if (!synth) return AudioExportResult::NoSoundFont;
 
     SF_INFO info{};

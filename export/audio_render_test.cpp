@@ -217,6 +217,41 @@ TEST_F(AudioRenderTest, RingOutEndsAtSilenceOrAfterThreeSeconds) {
     }
 }
 
+// An export's synthesizer gives the starting preset only to the channels
+// whose notes come before a program change; every channel sounds as it does
+// on a synthesizer where all channels start on their presets: the drum kit on
+// channel 10 and the piano on channel 4 with no program change, the flute on
+// channel 6 after its change, channel 8 after a change to a preset the
+// SoundFont lacks.
+TEST_F(AudioRenderTest, ChannelsSoundTheSameWhetherOrNotTheOthersHavePresets) {
+    const std::vector<TimedMessage> schedule = {
+        {0, 0x99, 38, 110}, {0, 0x93, 64, 100}, {0, 0xC5, 73, 0},  {0, 0xB7, 0, 5},
+        {0, 0xC7, 50, 0},   {0, 0x95, 72, 90},  {0, 0x97, 67, 90}, {0, 0xB1, 7, 100}};
+    EXPECT_EQ(ChannelsPlayedBeforeAProgramChange(schedule), (1u << 9) | (1u << 3));
+
+    const auto render = [&](uint16_t channels) {
+        fluid_settings_t* settings = platform::NewSynthSettings();
+        fluid_synth_t* synth =
+            platform::NewSynthWithSoundFont(settings, platform::SynthSoundFontPath(), channels);
+        std::vector<float> left(22050), right(22050);
+        if (synth) {
+            for (const TimedMessage& m : schedule) {
+                const uint8_t bytes[3] = {m.status, m.data1, m.data2};
+                platform::SendToSynth(synth, bytes, 3);
+            }
+            fluid_synth_write_float(synth, 22050, left.data(), 0, 1, right.data(), 0, 1);
+            delete_fluid_synth(synth);
+        }
+        delete_fluid_settings(settings);
+        left.insert(left.end(), right.begin(), right.end());
+        return left;
+    };
+    const std::vector<float> some = render(ChannelsPlayedBeforeAProgramChange(schedule));
+    const std::vector<float> all = render(platform::AllSynthChannels);
+    EXPECT_GT(*std::max_element(all.begin(), all.end()), 0.05f);
+    EXPECT_TRUE(some == all) << "the sound differs";
+}
+
 TEST_F(AudioRenderTest, TheExtensionChoosesTheFileType) {
     const std::vector<TimedMessage> schedule{{0, 0x90, 60, 100}, {22050, 0x90, 60, 0}};
     const struct {

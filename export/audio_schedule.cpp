@@ -43,4 +43,14 @@ std::vector<TimedMessage> SongAudioSchedule(SongDocument& song) {
     return schedule;
 }
 
+uint16_t ChannelsPlayedBeforeAProgramChange(const std::vector<TimedMessage>& schedule) {
+    uint16_t played = 0, changed = 0;
+    for (const TimedMessage& m : schedule) {
+        const uint16_t bit = uint16_t(1u << (m.status & 0x0F));
+        if ((m.status & 0xF0) == 0xC0) changed |= bit;
+        if ((m.status & 0xF0) == 0x90 && m.data2 != 0 && !(changed & bit)) played |= bit;
+    }
+    return played;
+}
+
 } // namespace orv

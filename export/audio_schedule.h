@@ -36,4 +36,10 @@ std::vector<TimedMessage> ScheduleFromList(const PlayEntry* list, int slots);
 // prepares. The song's cursors and current bar are left as they were.
 std::vector<TimedMessage> SongAudioSchedule(SongDocument& song);
 
+// The channels (bit n for channel n) whose first note sounds on the preset the
+// channel starts with, before any program change: only those need it, as the
+// synthesizer reads a preset's samples when a channel takes it (the piano and
+// the drum kit would take longer to read than a short song takes to render).
+uint16_t ChannelsPlayedBeforeAProgramChange(const std::vector<TimedMessage>& schedule);
+
 } // namespace orv

@@ -42,10 +42,19 @@ fluid_settings_t* NewSynthSettings() {
     return settings;
 }
 
-fluid_synth_t* NewSynthWithSoundFont(fluid_settings_t* settings, const std::string& path) {
+fluid_synth_t* NewSynthWithSoundFont(fluid_settings_t* settings, const std::string& path,
+                                     uint16_t channels) {
     if (!settings || path.empty()) return nullptr;
     fluid_synth_t* synth = new_fluid_synth(settings);
-    if (synth && fluid_synth_sfload(synth, path.c_str(), 1) != FLUID_FAILED) return synth;
+    const bool all = channels == AllSynthChannels;
+    if (synth && fluid_synth_sfload(synth, path.c_str(), all) != FLUID_FAILED) {
+        // What loading with every channel's preset does, for the chosen
+        // channels only: program 0, of the drum bank on the drum channel.
+        for (int channel = 0; channel < 16 && !all; ++channel) {
+            if (channels & (1u << channel)) fluid_synth_program_change(synth, channel, 0);
+        }
+        return synth;
+    }
     if (synth) delete_fluid_synth(synth);
     return nullptr;
 }

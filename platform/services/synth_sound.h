@@ -36,8 +36,14 @@ std::string SynthSoundFontPath();
 fluid_settings_t* NewSynthSettings();
 
 // A synthesizer made with `settings` holding the SoundFont at `path`; null
-// when it cannot be made or the SoundFont does not load.
-fluid_synth_t* NewSynthWithSoundFont(fluid_settings_t* settings, const std::string& path);
+// when it cannot be made or the SoundFont does not load. Each channel of the
+// `channels` mask (bit n for channel n) starts on its default preset; the
+// others have none, and their notes sound only after a program change. Fewer
+// channels read fewer samples: the drum kit alone takes longer to read than a
+// short song takes to render.
+constexpr uint16_t AllSynthChannels = 0xFFFF;
+fluid_synth_t* NewSynthWithSoundFont(fluid_settings_t* settings, const std::string& path,
+                                     uint16_t channels = AllSynthChannels);
 
 // Keeps in memory the presets that the program changes among `messages`
 // (status in the low byte, as the MIDI output sends them) choose, reading
