@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <cmath>
 
 #include "app/settings.h"
@@ -523,8 +524,9 @@ TEST_F(MainWindowTest, AZoomedScoreIsPaintedLargerNotEnlargedFromItsPixels) {
     notes->repaint();
     const QImage zoomed = notes->LastPicture();
     main_->SetZoom(100);
-    // The top left quarter of the page at 100 %, each pixel doubled.
-    const QSize quarter(actual.width() / 2, actual.height() / 2);
+    // The top left quarter of the page at 100 %, each pixel doubled (the
+    // vertical scroll bar takes some of the zoomed page's width).
+    const QSize quarter(zoomed.width() / 2, actual.height() / 2);
     const QImage doubled =
         actual.copy(QRect(QPoint(0, 0), quarter)).scaled(quarter * 2, Qt::IgnoreAspectRatio);
     ASSERT_GE(zoomed.width(), doubled.width());
@@ -537,6 +539,78 @@ TEST_F(MainWindowTest, AZoomedScoreIsPaintedLargerNotEnlargedFromItsPixels) {
     // Texts and arcs are drawn at the larger size; most of the page is the same.
     EXPECT_GT(differing, 0);
     EXPECT_LT(differing, shown.width() * shown.height() / 10);
+}
+
+// At 200 % the first size's window shows the upper half of the page: the
+// wheel scrolls it down to below the bass staff, where a click enters the
+// note that the same staff step takes at 100 %, and the note is drawn where
+// the click was.
+TEST_F(MainWindowTest, AZoomedPageScrollsDownToItsLowerStaff) {
+    NotesWindow* notes = main_->Notes();
+    QScrollBar* vertical = notes->VerticalScrollBar();
+    MusicStore& store = TheSong().store;
+    TheToolState() = ToolState{}; // quarter notes
+    constexpr int Low = 55;       // a staff step below the bass staff
+    notes->repaint();
+    EXPECT_FALSE(vertical->isVisible());
+    ASSERT_LT(HeadY(Low), notes->ClientRect().height());
+    const auto shown = NotesOnPage(notes->Layout());
+    ASSERT_GE(shown.size(), 3u);
+    const int gap = (shown[1].second + shown[2].second) / 2;
+    ASSERT_EQ(notes->Layout().EventAt(gap, HeadY(Low)), NoEventLocation);
+    const int index = notes->Layout().InsertionOffsetAt(gap);
+    const auto clickAt = [notes](QPoint at) {
+        test::Press(notes, Qt::LeftButton, at);
+        test::SendMouse(notes, QEvent::MouseButtonRelease, Qt::LeftButton, at);
+        QCoreApplication::processEvents();
+        notes->repaint();
+    };
+    const auto entered = [&store, index] {
+        uint8_t code = 0, data = 0;
+        store.GetEvent(0, uint16_t(index), code, data);
+        return std::pair{code, data};
+    };
+    clickAt(notes->ClientRect().topLeft() + QPoint(gap, HeadY(Low)));
+    const auto atActualSize = entered();
+    EXPECT_EQ(atActualSize.second, Low);
+    ASSERT_TRUE(store.Undo());
+    notes->ShowReplacedMusic();
+
+    for (int i = 0; i < 3; ++i)
+        PressKey(Qt::Key_Plus, Qt::ControlModifier);
+    ASSERT_EQ(notes->Zoom(), 200);
+    notes->repaint();
+    ASSERT_TRUE(vertical->isVisible());
+    const QRect client = notes->ClientRect();
+    EXPECT_GT(2 * HeadY(Low), client.height());
+    // The wheel over the score, a notch at a time, down to the page's foot.
+    for (int notch = 0; notch < 20 && vertical->value() < vertical->maximum(); ++notch) {
+        const QPoint middle = client.center();
+        QWheelEvent wheel(QPointF(middle), QPointF(notes->mapToGlobal(middle)), QPoint(),
+                          QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(notes, &wheel);
+    }
+    const int scrolled = vertical->value();
+    EXPECT_EQ(scrolled, vertical->maximum());
+    EXPECT_EQ(scrolled, 2 * notes->ScoreSize().height() - client.height());
+    notes->repaint();
+    const QPoint at = client.topLeft() + QPoint(2 * gap, 2 * HeadY(Low) - scrolled);
+    ASSERT_TRUE(client.contains(at));
+    clickAt(at);
+    EXPECT_EQ(entered(), atActualSize);
+
+    // The picture on the window shows the new note's head at the pixels of
+    // its place on the page.
+    const PageColumn* column = nullptr;
+    for (const PageColumn& c : notes->Layout().columns)
+        if (c.eventIndex[0] == index) column = &c;
+    ASSERT_NE(column, nullptr);
+    const int middle = (column->box[0].x1 + column->box[0].x2) / 2;
+    const QImage window = notes->grab().toImage();
+    const QPoint head = client.topLeft() + QPoint(2 * middle, 2 * HeadY(Low) - scrolled);
+    EXPECT_LT(qGray(window.pixel(head)), 128) << head.x() << "," << head.y();
+    EXPECT_GT(qGray(window.pixel(head - QPoint(0, 16))), 128); // the space above it
+    main_->SetZoom(100);
 }
 
 TEST_F(MainWindowTest, AResizedWindowsScoreFillsItAndShowsMoreBars) {

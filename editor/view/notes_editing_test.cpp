@@ -95,6 +95,13 @@ class NotesEditing : public ::testing::Test {
         Press(score);
         Release(score);
     }
+    // Scrolls the page up or down so that score y is in the middle of the
+    // drawing area, as far as the vertical scroll bar goes.
+    void Reveal(int y) {
+        QScrollBar* bar = notes_->VerticalScrollBar();
+        bar->setValue(y * notes_->Zoom() / 100 - notes_->ClientRect().height() / 2);
+        Settle();
+    }
     // Puts the pointer over a score point, for the keyboard's operations.
     void PointAt(QPoint score) { pointer_.MoveTo(ScreenPointOf(notes_, InWindow(score))); }
 
@@ -220,21 +227,25 @@ TEST_F(NotesEditing, DragMovesANoteToThePitchOfTheRelease) {
     EXPECT_EQ(EventOf(0, note.index).second, note.data);
 }
 
-// The mouse lands on the screen pixels that show a score point at each zoom:
-// clicks, drags and the paging bands act on the same staff steps as at 100 %.
+// The mouse lands on the screen pixels that show a score point at each zoom,
+// scrolled down as far as it takes: clicks, drags and the paging bands act on
+// the same staff steps as at 100 %.
 TEST_F(NotesEditing, EveryZoomActsOnTheSameScorePoints) {
-    const int width = notes_->ClientRect().width();
-    // Up to 200 %: the staff of middle C must stay within the window's height.
-    for (int zoom : {100, 125, 200}) {
+    const int pageHeight = notes_->ClientRect().height();
+    for (int zoom : {100, 125, 200, 400}) {
         SCOPED_TRACE(zoom);
         test::MakeWindowSong(TheSong());
         notes_->ShowBar(0);
         notes_->SetZoom(zoom);
         notes_->repaint();
-        EXPECT_EQ(notes_->ScoreSize().width(), width * 100 / zoom);
+        // Zoomed in, the page is taller than the window and scrolls.
+        EXPECT_EQ(notes_->VerticalScrollBar()->isVisible(), zoom > 100);
+        const QRect client = notes_->ClientRect();
+        EXPECT_EQ(notes_->ScoreSize(), QSize(client.width() * 100 / zoom, pageHeight));
         TheToolState().ToolCode = 3; // eighth note
 
         // Entered where the pointer is, between two drawn notes.
+        Reveal(HeadY(MiddleC));
         const int x = GapAfter(0, 0);
         const int index = Page().InsertionOffsetAt(x);
         Click({x, HeadY(MiddleC)});
@@ -243,6 +254,7 @@ TEST_F(NotesEditing, EveryZoomActsOnTheSameScorePoints) {
         // Two staff steps up: the drag starts after 3 score units, not pixels.
         const Shown note = Shows(0)[0];
         const QPoint grab{note.Middle(), HeadY(note.data)};
+        Reveal(grab.y());
         Press(grab);
         Move(grab - QPoint(0, 3));
         EXPECT_FALSE(notes_->Dragging());
@@ -252,6 +264,7 @@ TEST_F(NotesEditing, EveryZoomActsOnTheSameScorePoints) {
         EXPECT_EQ(EventOf(0, note.index).second, note.data - 2);
 
         // The bands lie at the edges of the score as drawn.
+        Reveal(100);
         const int right = notes_->ScoreSize().width() - 5;
         Click({right, 100});
         EXPECT_EQ(notes_->FirstBar(), 1);
@@ -363,6 +376,32 @@ TEST_F(NotesEditing, AReleaseOffTheScoreEndsThePressWithoutAnEditOrAPage) {
     Press({5, 100});
     Release({GapAfter(0, 1), HeadY(MiddleC)});
     EXPECT_EQ(Music(), music);
+}
+
+// Zoomed in, the parts of the page above and below the window are as far off
+// the score as points off the window: a drag released there edits nothing.
+TEST_F(NotesEditing, APartOfThePageScrolledOutOfSightIsOffTheScore) {
+    notes_->SetZoom(400);
+    notes_->repaint();
+    const auto music = Music();
+    const Shown note = Shows(0)[0];
+    const QPoint grab{note.Middle(), HeadY(note.data)};
+    const QPoint dragged = grab + QPoint(0, 8);
+    Reveal(grab.y());
+    const QRect visible = notes_->VisibleScore();
+    ASSERT_TRUE(visible.contains(dragged));
+    for (int y : {visible.top() - 6, visible.bottom() + 6}) {
+        SCOPED_TRACE(y);
+        ASSERT_TRUE(y >= 0 && y < notes_->ScoreSize().height()); // on the page
+        Press(grab);
+        Move(dragged);
+        ASSERT_TRUE(notes_->Dragging());
+        Move({grab.x(), y});
+        Release({grab.x(), y});
+        EXPECT_EQ(Music(), music);
+        EXPECT_FALSE(notes_->Dragging());
+    }
+    notes_->SetZoom(100);
 }
 
 TEST_F(NotesEditing, DeleteTakesTheEventUnderThePointerOrBeeps) {

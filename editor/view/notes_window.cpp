@@ -1,11 +1,14 @@
 #include "editor/view/notes_window.h"
 
+#include <QCoreApplication>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "app/settings.h"
@@ -58,7 +61,8 @@ bool Get(const MusicStore& store, EventLocation loc, EventBytes& event) {
 } // namespace
 
 NotesWindow::NotesWindow(QWidget* parent)
-    : QFrame(parent), scrollBar_(new QScrollBar(Qt::Horizontal, this)) {
+    : QFrame(parent), scrollBar_(new QScrollBar(Qt::Horizontal, this)),
+      verticalBar_(new QScrollBar(Qt::Vertical, this)) {
     setObjectName(QStringLiteral("Notes"));
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
@@ -74,6 +78,12 @@ NotesWindow::NotesWindow(QWidget* parent)
     connect(scrollBar_, &QScrollBar::actionTriggered, this, &NotesWindow::ScrollAction);
     connect(scrollBar_, &QScrollBar::sliderReleased, this, &NotesWindow::ThumbReleased);
     connect(scrollBar_, &QScrollBar::valueChanged, this, &NotesWindow::ThumbSet);
+    verticalBar_->setCursor(Qt::ArrowCursor);
+    verticalBar_->hide();
+    connect(verticalBar_, &QScrollBar::valueChanged, this, [this](int y) {
+        scrollY_ = y;
+        update();
+    });
     ShowModeCursor();
     instance = this;
 }
@@ -84,6 +94,8 @@ NotesWindow::~NotesWindow() {
 
 void NotesWindow::SetUp(const QSize& client) {
     Place(client);
+    pageHeight_ = ClientRect().height();
+    FitVerticalBar();
     QSignalBlocker quiet(scrollBar_);
     scrollBar_->setRange(1, 500);
 }
@@ -97,22 +109,50 @@ void NotesWindow::resizeEvent(QResizeEvent* event) {
     const int border = lineWidth();
     const int bar = scrollBar_->sizeHint().height();
     scrollBar_->setGeometry(border, height() - border - bar, width() - 2 * border, bar);
+    FitVerticalBar();
 }
 
 QRect NotesWindow::ClientRect() const {
     const int border = lineWidth();
-    return QRect(border, border, width() - 2 * border,
+    const int right = verticalShown_ ? verticalBar_->sizeHint().width() : 0;
+    return QRect(border, border, width() - 2 * border - right,
                  height() - 2 * border - scrollBar_->sizeHint().height());
 }
 
 void NotesWindow::SetZoom(int percent) {
+    // The score point at the top of the drawing area stays there.
+    scrollY_ = int(std::lround(double(scrollY_) * percent / zoom_));
     zoom_ = percent;
+    FitVerticalBar();
     update();
+}
+
+int NotesWindow::PageHeightInPixels() const {
+    return (pageHeight_ * zoom_ + 99) / 100;
+}
+
+void NotesWindow::FitVerticalBar() {
+    const int border = lineWidth();
+    const int shown = height() - 2 * border - scrollBar_->sizeHint().height();
+    const int hidden = PageHeightInPixels() - shown;
+    verticalShown_ = shown > 0 && hidden > 0;
+    scrollY_ = verticalShown_ ? std::clamp(scrollY_, 0, hidden) : 0;
+    QSignalBlocker quiet(verticalBar_);
+    verticalBar_->setVisible(verticalShown_);
+    if (!verticalShown_) return;
+    const int bar = verticalBar_->sizeHint().width();
+    verticalBar_->setGeometry(width() - border - bar, border, bar, shown);
+    verticalBar_->setRange(0, hidden);
+    verticalBar_->setPageStep(shown);
+    // A staff line's spacing at the zoom.
+    verticalBar_->setSingleStep(std::max(1, 8 * zoom_ / 100));
+    verticalBar_->setValue(scrollY_);
 }
 
 QSize NotesWindow::ScoreSize() const {
     const QSize client = ClientRect().size();
-    return QSize(client.width() * 100 / zoom_, client.height() * 100 / zoom_);
+    return QSize(client.width() * 100 / zoom_,
+                 std::max(client.height() * 100 / zoom_, pageHeight_));
 }
 
 namespace {
@@ -126,7 +166,7 @@ int FloorDiv(int a, int b) {
 } // namespace
 
 QPoint NotesWindow::ToScore(const QPoint& inWindow) const {
-    const QPoint p = inWindow - ClientRect().topLeft();
+    const QPoint p = inWindow - ClientRect().topLeft() + QPoint(0, scrollY_);
     return QPoint(FloorDiv(p.x() * 100, zoom_), FloorDiv(p.y() * 100, zoom_));
 }
 
@@ -134,7 +174,13 @@ QPoint NotesWindow::FromScore(const QPoint& score) const {
     // The middle of the screen pixels that show the score unit.
     const int half = zoom_ / 200;
     return ClientRect().topLeft() +
-           QPoint(score.x() * zoom_ / 100 + half, score.y() * zoom_ / 100 + half);
+           QPoint(score.x() * zoom_ / 100 + half, score.y() * zoom_ / 100 + half - scrollY_);
+}
+
+QRect NotesWindow::VisibleScore() const {
+    const QRect client = ClientRect();
+    if (client.isEmpty()) return {};
+    return QRect(ToScore(client.topLeft()), ToScore(client.bottomRight()));
 }
 
 PageLayout& NotesWindow::Layout() const {
@@ -172,8 +218,8 @@ void NotesWindow::paintEvent(QPaintEvent* event) {
     lastPicture_ = std::move(page.image);
     lastPicture_.setDevicePixelRatio(ratio);
     QPainter painter(this);
-    if (zoom_ != 100) painter.setClipRect(client);
-    painter.drawImage(client.topLeft(), lastPicture_);
+    if (zoom_ != 100 || verticalShown_) painter.setClipRect(client);
+    painter.drawImage(client.topLeft() - QPoint(0, scrollY_), lastPicture_);
 }
 
 // The mouse ------------------------------------------------------------------
@@ -183,6 +229,10 @@ QPoint NotesWindow::ScorePoint(const QMouseEvent* event) const {
 }
 
 ScoreArea NotesWindow::AreaAt(const QPoint& p) const {
+    // A point of the page scrolled out of sight is off the score, as one off
+    // the window is.
+    const QRect visible = VisibleScore();
+    if (p.y() < visible.top() || p.y() > visible.bottom()) return ScoreArea::Outside;
     const QSize score = ScoreSize();
     return ScoreAreaAt(p.x(), p.y(), score.width(), score.height());
 }
@@ -239,6 +289,16 @@ void NotesWindow::mousePressEvent(QMouseEvent* event) {
         // The box took the button's release.
         buttonDown_ = false;
     }
+}
+
+// The wheel over the score scrolls the page up and down when it is taller
+// than the window.
+void NotesWindow::wheelEvent(QWheelEvent* event) {
+    if (!verticalShown_) {
+        event->ignore();
+        return;
+    }
+    QCoreApplication::sendEvent(verticalBar_, event);
 }
 
 void NotesWindow::mouseReleaseEvent(QMouseEvent* event) {

@@ -6,6 +6,10 @@
 // or rebuilds the event under the pointer, a vertical drag moves an event to
 // another pitch, the Selector marks a block, the right button offers Delete
 // and Paste, and the 16-pixel bands at the left and right edges page by a bar.
+//
+// The page is at least as tall as the window showed it at its first size and
+// 100 %: zoomed in (or in a smaller window) it is taller than the window, and
+// a vertical scroll bar (and the wheel) reaches its lower staves.
 #pragma once
 
 #include <QFrame>
@@ -30,7 +34,8 @@ class NotesWindow : public QFrame {
     explicit NotesWindow(QWidget* parent);
     ~NotesWindow() override;
 
-    // Places the window in the main window's client area of the given size.
+    // Places the window in the main window's client area of the given size,
+    // its first: the page is never shorter than the score shows it now.
     void SetUp(const QSize& client);
     // Follows a new size of the client area.
     void Place(const QSize& client);
@@ -66,21 +71,29 @@ class NotesWindow : public QFrame {
     // while a command of the right-button menu runs, the point clicked.
     QPoint PointerInScore() const;
 
-    // The score's drawing area in window coordinates: inside the border and
-    // above the scroll bar. Score coordinates are relative to its top left,
-    // in units that are pixels at 100 % and grow with the zoom.
+    // The score's drawing area in window coordinates: inside the border,
+    // above the scroll bar and left of the vertical one when it is shown.
+    // Score coordinates are relative to the page's top left, in units that
+    // are pixels at 100 % and grow with the zoom.
     QRect ClientRect() const;
     // The score drawn at `percent` (one of ZoomSteps) of its size.
     void SetZoom(int percent);
     int Zoom() const { return zoom_; }
-    // The drawing area in score units.
+    // The page in score units: as wide as the drawing area, and as tall as
+    // the drawing area or the first size's page, whichever is taller.
     QSize ScoreSize() const;
-    // A window point as a score point, and back.
+    // The part of the page that the drawing area shows, in score units.
+    QRect VisibleScore() const;
+    // A window point as a score point, and back, through the zoom and the
+    // vertical scroll.
     QPoint ToScore(const QPoint& inWindow) const;
     QPoint FromScore(const QPoint& score) const;
     // The page drawn last, for the hit tests of mouse editing.
     PageLayout& Layout() const;
     QScrollBar* ScrollBar() const { return scrollBar_; }
+    // Scrolls the page up and down, in window pixels; shown only when the
+    // page is taller than the drawing area.
+    QScrollBar* VerticalScrollBar() const { return verticalBar_; }
     // The picture the last paint transferred to the window, at the screen's
     // pixels: the score size times the zoom and the device pixel ratio.
     const QImage& LastPicture() const { return lastPicture_; }
@@ -96,8 +109,14 @@ class NotesWindow : public QFrame {
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
+    // Shows the vertical scroll bar when the zoomed page is taller than the
+    // drawing area, and keeps its range and the scroll within the page.
+    void FitVerticalBar();
+    // The zoomed page's height in window pixels.
+    int PageHeightInPixels() const;
     QPoint ScorePoint(const QMouseEvent* event) const;
     ScoreArea AreaAt(const QPoint& p) const;
     // A left-button release at p: a click when `click` (a press in the
@@ -129,6 +148,12 @@ class NotesWindow : public QFrame {
     std::array<QCursor, ScoreCursorCount> cursors_;
     const char* cursorName_ = "";
     QScrollBar* scrollBar_;
+    QScrollBar* verticalBar_;
+    bool verticalShown_ = false;
+    // The page's least height in score units (0 before SetUp), and how far
+    // it is scrolled up, in window pixels.
+    int pageHeight_ = 0;
+    int scrollY_ = 0;
     int firstBar_ = 0;
     int zoom_ = 100;
     int16_t lastBarMark_ = 0;
