@@ -8,6 +8,7 @@
 #include <QPaintEngine>
 #include <QPainterPath>
 
+#include "platform/outline_trace.h"
 #include "platform/qt/qimage_bitmap.h"
 #include "platform/qt/qpainter_canvas.h"
 
@@ -27,11 +28,35 @@ double ParameterDegrees(const QRectF& ellipse, Point p) {
     return std::atan2(dy, dx) * 180 / std::numbers::pi;
 }
 
-// The cells of each colour of a picture as one outline per colour (mono ink
-// counts as black; white is paper and left out): a rectangle per run of one
-// colour in a row, filled together so no seam shows between neighbouring runs.
+// A mono picture's ink as smooth outlines: curves and diagonals instead of
+// the staircase of its cells. Holes wind the other way round.
+QPainterPath SmoothInk(const Bitmap& bitmap) {
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const Outline& outline : TraceOutlines(bitmap)) {
+        path.moveTo(outline.start.x, outline.start.y);
+        for (const OutlineSegment& s : outline.segments) {
+            if (s.curve)
+                path.quadTo(s.control.x, s.control.y, s.end.x, s.end.y);
+            else
+                path.lineTo(s.end.x, s.end.y);
+        }
+        path.closeSubpath();
+    }
+    return path;
+}
+
+// The cells of each colour of a picture as one outline per colour (white is
+// paper and left out): a rectangle per run of one colour in a row, filled
+// together so no seam shows between neighbouring runs. Colour pictures stay
+// cells; mono ink (black) is one smooth outline.
 std::map<QRgb, QPainterPath> ColourPaths(const Bitmap& bitmap) {
     std::map<QRgb, QPainterPath> paths;
+    if (bitmap.IsMono()) {
+        QPainterPath ink = SmoothInk(bitmap);
+        if (!ink.isEmpty()) paths[qRgb(0, 0, 0)] = std::move(ink);
+        return paths;
+    }
     auto colourAt = [&](int x, int y) {
         const Colour c = bitmap.Pixel(x, y);
         return qRgb(c.red, c.green, c.blue);

@@ -1,8 +1,9 @@
 // The canvas over a QPainter on a vector device (a printer, a PDF file),
 // usually transformed to scale the score's view units up to the page. Lines,
 // arcs and fills stay lines and fills, so they remain sharp at any zoom; a
-// symbol becomes filled outlines of its pixel cells (one per colour), sharp
-// too. Pixels are cells: the line from (x, y) to (x + n, y) covers the unit
+// mono symbol becomes its ink's smooth outlines (curves and diagonals where
+// the pixels make steps), a colour picture filled outlines of its pixel cells
+// (one per colour). Pixels are cells: the line from (x, y) to (x + n, y) covers the unit
 // squares of x .. x + n - 1 in row y, exactly as the raster canvas fills them.
 //
 // Vector devices know no raster operations: the AND of a symbol paints its
@@ -41,8 +42,8 @@ class VectorCanvas : public Canvas {
     void StretchBitmap(const Bitmap& bitmap, Rect target) override;
 
   private:
-    // Every cell that is not white, as filled cells: mono ink in the text
-    // colour, a colour picture in its own colours.
+    // The ink of a picture: mono ink smoothed, in the text colour; every cell
+    // of a colour picture that is not white, in its own colours.
     void PaintInk(const Bitmap& bitmap, Point topLeft);
     const QFontMetrics& Metrics() const;
 

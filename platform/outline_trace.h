@@ -1,0 +1,49 @@
+// Smooth outlines of a 1-bit picture's ink, so a symbol drawn large shows
+// curves and diagonals instead of enlarged pixels.
+//
+// The boundary between ink and paper cells is followed as closed contours
+// (outer edges and holes), with ink 8-connected: two ink cells that touch
+// only at a corner stay joined, so a one-cell diagonal stroke does not fall
+// apart into beads. Every contour keeps the ink on its right (in y-down
+// picture coordinates), so outer contours and holes wind in opposite senses
+// and either fill rule fills the ink and leaves the holes open.
+//
+// The staircase is then smoothed with vertices at the midpoints of the unit
+// boundary edges: straight runs stay straight, a corner whose neighbouring
+// corner turns the other way (a one-cell step) becomes a straight diagonal,
+// and any other corner is rounded by a quadratic curve with the corner as its
+// control point. No cell centre changes sides: sampled at the cell centres the
+// outlines give back the picture.
+#pragma once
+
+#include <vector>
+
+#include "platform/bitmap.h"
+
+namespace orv::platform {
+
+struct OutlinePoint {
+    double x = 0;
+    double y = 0;
+    friend constexpr bool operator==(OutlinePoint, OutlinePoint) = default;
+};
+
+// A piece of a closed outline from the end of the piece before it: a straight
+// line to `end`, or a quadratic curve to `end` bent towards `control`.
+struct OutlineSegment {
+    bool curve = false;
+    OutlinePoint control;
+    OutlinePoint end;
+};
+
+// A closed outline: it starts at `start` and its last segment ends there.
+struct Outline {
+    OutlinePoint start;
+    std::vector<OutlineSegment> segments;
+};
+
+// The smooth outlines of the picture's ink (Bitmap::Ink), in cell units with
+// (0, 0) the picture's top left corner. Nothing for a picture without ink.
+std::vector<Outline> TraceOutlines(const Bitmap& bitmap);
+
+} // namespace orv::platform
