@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <numbers>
+#include <vector>
 
 #include <QPaintEngine>
 #include <QPainterPath>
@@ -78,13 +79,19 @@ std::map<QRgb, QPainterPath> ColourPaths(const Bitmap& bitmap) {
 }
 
 // What the canvas keeps with a picture: its outlines, and for raster devices
-// the ink filled from them once at the device's scale and in one colour, so
-// that a symbol drawn hundreds of times a page is filled once.
+// the ink filled from them at the device's scale, once per ink colour, so that
+// a symbol drawn hundreds of times a page (in black on the selected track and
+// in gray on the others) is filled once in each.
 struct InkCache : Bitmap::RenderCache {
+    struct Filled {
+        QRgb colour;
+        QImage ink;
+    };
+    static constexpr size_t MaxColours = 8;
+
     std::map<QRgb, QPainterPath> paths;
     double scaleX = 0, scaleY = 0;
-    QRgb colour = 0;
-    QImage ink;
+    std::vector<Filled> filled; // at scaleX, scaleY; the most recent last
 };
 
 InkCache& InkOf(const Bitmap& bitmap) {
@@ -196,23 +203,28 @@ void VectorCanvas::PaintInk(const Bitmap& bitmap, Point topLeft) {
     // On a picture (the score window zoomed): the outlines filled once at this
     // scale, then copied to the device pixel where the symbol starts.
     const double sx = transform.m11(), sy = transform.m22();
-    if (cache.ink.isNull() || cache.scaleX != sx || cache.scaleY != sy ||
-        cache.colour != ink.rgb()) {
-        cache.ink =
-            QImage(int(std::ceil(bitmap.Width() * sx)), int(std::ceil(bitmap.Height() * sy)),
-                   QImage::Format_ARGB32_Premultiplied);
-        cache.ink.fill(Qt::transparent);
-        QPainter filler(&cache.ink);
-        filler.scale(sx, sy);
-        FillPaths(filler, cache, bitmap, ink);
+    if (cache.scaleX != sx || cache.scaleY != sy) {
+        cache.filled.clear();
         cache.scaleX = sx;
         cache.scaleY = sy;
-        cache.colour = ink.rgb();
+    }
+    auto found = std::find_if(cache.filled.begin(), cache.filled.end(),
+                              [&](const InkCache::Filled& f) { return f.colour == ink.rgb(); });
+    if (found == cache.filled.end()) {
+        if (cache.filled.size() == InkCache::MaxColours) cache.filled.erase(cache.filled.begin());
+        QImage filled(int(std::ceil(bitmap.Width() * sx)), int(std::ceil(bitmap.Height() * sy)),
+                      QImage::Format_ARGB32_Premultiplied);
+        filled.fill(Qt::transparent);
+        QPainter filler(&filled);
+        filler.scale(sx, sy);
+        FillPaths(filler, cache, bitmap, ink);
+        cache.filled.push_back({ink.rgb(), std::move(filled)});
+        found = cache.filled.end() - 1;
     }
     const QTransform scaled = transform; // the reference is the painter's own
     const QPointF at = scaled.map(QPointF(topLeft.x, topLeft.y));
     painter_.setTransform(QTransform());
-    painter_.drawImage(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), cache.ink);
+    painter_.drawImage(QPoint(int(std::lround(at.x())), int(std::lround(at.y()))), found->ink);
     painter_.setTransform(scaled);
 }
 

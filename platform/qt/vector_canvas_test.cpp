@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/qt/qimage_bitmap.h"
 #include "platform/qt/qpainter_canvas.h"
 #include "platform/text_image.h"
 #include "tests/support/gui_application.h"
@@ -113,6 +114,26 @@ TEST(VectorCanvasTest, MonoSymbolsAreSmoothedNotEnlarged) {
     EXPECT_EQ(QColor(smooth.pixel(16, 15)), QColor(Qt::red));  // in paper cell (2, 1)
     // The ring's hole stays open and white.
     EXPECT_EQ(QColor(smooth.pixel(2 * Scale, 6 * Scale)), QColor(Qt::white));
+}
+
+TEST(VectorCanvasTest, OneSymbolInTurnsOfColoursKeepsEachColour) {
+    test::EnsureGuiApplication();
+    const Bitmap dot = [] {
+        Bitmap b = Bitmap::Mono(2, 2);
+        for (int i = 0; i < 4; ++i)
+            b.SetInk(i % 2, i / 2, true);
+        return b;
+    }();
+    const Colour gray{164, 164, 164};
+    const std::vector<Colour> colours{Black, gray, Red, gray, Black, Red};
+    const QImage image = Drawn<VectorCanvas>(4, {20, 2}, [&](Canvas& c) {
+        for (size_t i = 0; i < colours.size(); ++i) {
+            c.SetTextColour(colours[i]);
+            c.AndBitmap(dot, {int(i) * 3, 0});
+        }
+    });
+    for (size_t i = 0; i < colours.size(); ++i)
+        EXPECT_EQ(QColor(image.pixel(int(i) * 12 + 4, 4)), ToQColor(colours[i])) << i;
 }
 
 TEST(VectorCanvasTest, EverySymbolKeepsItsCellsWhenSmoothed) {
