@@ -1,6 +1,9 @@
 #include "platform/outline_trace.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstddef>
 
 namespace orv::platform {
 namespace {
@@ -71,49 +74,105 @@ bool SameDirection(OutlinePoint from, OutlinePoint via, OutlinePoint to) {
     return ax * by - ay * bx == 0 && ax * bx + ay * by > 0;
 }
 
-// The smoothed outline of one contour, given by its first corner and the
-// directions of its unit edges.
-Outline Smooth(int x0, int y0, const std::vector<int>& dirs) {
+// A corner of the polygon that the smooth outline rounds off, and how far
+// along each side from it the rounding may begin.
+struct Vertex {
+    OutlinePoint at;
+    double reach = 0;
+};
+
+// A cell corner that stays a corner is rounded by half a cell at most; where
+// a diagonal meets a run at a gentle bend, the rounding may spread a whole
+// cell along it, so the steps of a shallow slope blend but a long run stays
+// straight.
+constexpr double CornerReach = 0.5;
+constexpr double BendReach = 1.0;
+
+// The contour, given by its first corner and the directions of its unit
+// edges, as a polygon: every cell corner where the boundary turns, except that
+// a corner whose neighbour one edge away turns the other way (a one-cell step)
+// is cut from the middle of the edge before it to the middle of the edge after.
+std::vector<Vertex> Polygon(int x0, int y0, const std::vector<int>& dirs) {
     const size_t n = dirs.size();
-    std::vector<OutlinePoint> corner(n), middle(n);
     std::vector<int> turn(n);
+    for (size_t k = 0; k < n; ++k)
+        turn[k] = TurnAt(dirs, k);
+    std::vector<Vertex> polygon;
     int x = x0, y = y0;
     for (size_t k = 0; k < n; ++k) {
-        const int d = dirs[k];
-        corner[k] = {double(x), double(y)};
-        middle[k] = {x + Dx[size_t(d)] / 2.0, y + Dy[size_t(d)] / 2.0};
-        turn[k] = TurnAt(dirs, k);
+        const int d = dirs[k], t = turn[k];
+        const OutlinePoint corner{double(x), double(y)};
         x += Dx[size_t(d)];
         y += Dy[size_t(d)];
-    }
-    // Begin just before a corner, so a straight run is not cut in two.
-    size_t first = 0;
-    while (turn[first] == 0)
-        ++first;
-
-    Outline outline;
-    outline.start = middle[(first + n - 1) % n];
-    OutlinePoint lineFrom = outline.start; // where the last segment, a line, began
-    for (size_t i = 0; i < n; ++i) {
-        const size_t k = (first + i) % n;
-        const int t = turn[k];
-        const int opposite = 4 - t;
-        const bool step =
-            t == 0 || turn[(k + n - 1) % n] == opposite || turn[(k + 1) % n] == opposite;
-        const OutlinePoint from =
-            outline.segments.empty() ? outline.start : outline.segments.back().end;
+        if (t == 0) continue;
+        const bool step = turn[(k + n - 1) % n] == 4 - t || turn[(k + 1) % n] == 4 - t;
         if (!step) {
-            outline.segments.push_back({true, corner[k], middle[k]});
+            polygon.push_back({corner, CornerReach});
             continue;
         }
-        const OutlinePoint to = middle[k];
-        if (!outline.segments.empty() && !outline.segments.back().curve &&
-            SameDirection(lineFrom, from, to)) {
-            outline.segments.back().end = to; // one longer line
-            continue;
+        const int before = dirs[(k + n - 1) % n];
+        polygon.push_back(
+            {{corner.x - Dx[size_t(before)] / 2.0, corner.y - Dy[size_t(before)] / 2.0},
+             BendReach});
+        polygon.push_back(
+            {{corner.x + Dx[size_t(d)] / 2.0, corner.y + Dy[size_t(d)] / 2.0}, BendReach});
+    }
+    // Drop repeated points and points on a straight line between their
+    // neighbours: a regular staircase becomes one straight diagonal.
+    for (bool dropped = true; dropped && polygon.size() > 3;) {
+        dropped = false;
+        for (size_t i = 0; i < polygon.size() && polygon.size() > 3;) {
+            const size_t m = polygon.size();
+            const OutlinePoint prev = polygon[(i + m - 1) % m].at, next = polygon[(i + 1) % m].at;
+            if (polygon[i].at == prev || SameDirection(prev, polygon[i].at, next)) {
+                polygon.erase(polygon.begin() + std::ptrdiff_t(i));
+                dropped = true;
+            } else {
+                ++i;
+            }
         }
-        outline.segments.push_back({false, {}, to});
-        lineFrom = from;
+    }
+    // A bend sharper than a gentle one (the tip of a one-cell point or notch)
+    // is rounded no more than a cell corner, so the point stays.
+    const size_t m = polygon.size();
+    for (size_t i = 0; i < m; ++i) {
+        const OutlinePoint a = polygon[(i + m - 1) % m].at, b = polygon[i].at,
+                           c = polygon[(i + 1) % m].at;
+        if ((b.x - a.x) * (c.x - b.x) + (b.y - a.y) * (c.y - b.y) <= 0)
+            polygon[i].reach = std::min(polygon[i].reach, CornerReach);
+    }
+    return polygon;
+}
+
+// The point on the side from `from` towards `to` where the rounding of
+// `from` begins: as far as its reach, and no more than half the side.
+OutlinePoint Cut(const Vertex& from, OutlinePoint to) {
+    const double dx = to.x - from.at.x, dy = to.y - from.at.y;
+    const double length = std::hypot(dx, dy);
+    const double part = std::min(from.reach, length / 2) / length;
+    return {from.at.x + dx * part, from.at.y + dy * part};
+}
+
+bool Near(OutlinePoint a, OutlinePoint b) {
+    return std::abs(a.x - b.x) < 1e-9 && std::abs(a.y - b.y) < 1e-9;
+}
+
+// The polygon with every corner rounded by a quadratic curve, joined by
+// straight lines where the roundings do not meet.
+Outline Rounded(const std::vector<Vertex>& polygon) {
+    const size_t n = polygon.size();
+    std::vector<OutlinePoint> in(n), out(n);
+    for (size_t j = 0; j < n; ++j) {
+        in[j] = Cut(polygon[j], polygon[(j + n - 1) % n].at);
+        out[j] = Cut(polygon[j], polygon[(j + 1) % n].at);
+    }
+    Outline outline;
+    outline.start = in[0];
+    for (size_t j = 0; j < n; ++j) {
+        const OutlinePoint next = in[(j + 1) % n];
+        const bool meet = Near(out[j], next);
+        outline.segments.push_back({true, polygon[j].at, meet ? next : out[j]});
+        if (!meet) outline.segments.push_back({false, {}, next});
     }
     return outline;
 }
@@ -132,7 +191,7 @@ std::vector<Outline> TraceOutlines(const Bitmap& bitmap) {
             edges[size_t(e)].used = true;
             dirs.push_back(edges[size_t(e)].dir);
         }
-        outlines.push_back(Smooth(edges[start].x, edges[start].y, dirs));
+        outlines.push_back(Rounded(Polygon(edges[start].x, edges[start].y, dirs)));
     }
     return outlines;
 }

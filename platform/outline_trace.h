@@ -8,11 +8,15 @@
 // picture coordinates), so outer contours and holes wind in opposite senses
 // and either fill rule fills the ink and leaves the holes open.
 //
-// The staircase is then smoothed with vertices at the midpoints of the unit
-// boundary edges: straight runs stay straight, a corner whose neighbouring
-// corner turns the other way (a one-cell step) becomes a straight diagonal,
-// and any other corner is rounded by a quadratic curve with the corner as its
-// control point. No cell centre changes sides: sampled at the cell centres the
+// The staircase is then smoothed in two steps. First a polygon: a cell
+// corner whose neighbour one edge away turns the other way (a one-cell step)
+// is cut from the middle of the edge before it to the middle of the edge
+// after, and points on a straight line are dropped, so a regular staircase
+// becomes one diagonal and a straight run stays one line. Then every corner
+// of the polygon is rounded by a quadratic curve with the corner as its
+// control point: a cell corner by half a cell at most, a gentle bend between
+// a diagonal and a run by up to a cell, so the steps of a shallow slope blend
+// into a curve. No cell centre changes sides: sampled at the cell centres the
 // outlines give back the picture.
 #pragma once
 

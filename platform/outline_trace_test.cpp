@@ -91,6 +91,13 @@ const Shape Shapes[] = {
      1,
      {{1.5, 1.05}, {2.25, 1.8}, {3.5, 3.05}, {4.75, 4.3}, {0.02, 5.5}, {5.5, 5.98}},
      {{1.5, 0.95}, {2.25, 1.7}, {3.5, 2.95}, {4.75, 4.2}}},
+    // Steps two cells long blend into the line y = x / 2 - 0.5 through their
+    // middles, within an eighth of a cell (the cells stray half a cell).
+    {"shallow slope",
+     {"##......", "####....", "######..", "########"},
+     1,
+     {{2.5, 0.95}, {3, 1.2}, {3.5, 1.45}, {4, 1.7}, {4.5, 1.95}, {5, 2.2}},
+     {{2.5, 0.55}, {3, 0.8}, {3.5, 1.05}, {4, 1.3}, {4.5, 1.55}, {5, 1.8}}},
     // One-cell lines, straight and diagonal: full width along the line, and a
     // diagonal stays one stroke, about 0.7 cells wide, through the corners.
     {"thin lines",
