@@ -30,14 +30,17 @@ std::vector<TimedMessage> ScheduleFromList(const PlayEntry* list, int slots) {
 }
 
 std::vector<TimedMessage> SongAudioSchedule(SongDocument& song) {
+    return SongAudioSchedule(song, *std::make_unique<PlayList>());
+}
+
+std::vector<TimedMessage> SongAudioSchedule(SongDocument& song, PlayList& list) {
     const uint16_t current = CurrentBarOf(song);
-    auto list = std::make_unique<PlayList>();
     TrackVelocities velocity;
     velocity.fill(StartVelocity);
     std::vector<TimedMessage> schedule;
     if (GoToBar(song, 0)) {
-        const int count = PrepareBuffer(song, *list, velocity);
-        schedule = ScheduleFromList(list->entry.data(), count);
+        const int count = PrepareBuffer(song, list, velocity);
+        schedule = ScheduleFromList(list.entry.data(), count);
     }
     GoToBar(song, current);
     return schedule;

@@ -10,6 +10,7 @@
 namespace orv {
 
 struct SongDocument;
+struct PlayList;
 
 constexpr int AudioSampleRate = 44100; // frames per second of an exported file
 
@@ -35,6 +36,9 @@ std::vector<TimedMessage> ScheduleFromList(const PlayEntry* list, int slots);
 // The whole song from its first bar, through the same play list Play
 // prepares. The song's cursors and current bar are left as they were.
 std::vector<TimedMessage> SongAudioSchedule(SongDocument& song);
+// The same, prepared in the caller's list: what the list held before does not
+// matter, so one list can serve many songs without 2 MB to clear for each.
+std::vector<TimedMessage> SongAudioSchedule(SongDocument& song, PlayList& list);
 
 // The channels (bit n for channel n) whose first note sounds on the preset the
 // channel starts with, before any program change: only those need it, as the

@@ -122,6 +122,22 @@ TEST(AudioSchedule, SongMessagesLandOnTheFramesOfTheirTimes) {
     }
 }
 
+// A list reused from song to song: a longer song's messages, and slots of
+// noise past them, must not reach a shorter song's schedule.
+TEST(AudioSchedule, AReusedListGivesWhatAFreshOneGives) {
+    auto list = std::make_unique<PlayList>();
+    std::mt19937 noise(5);
+    for (PlayEntry& e : list->entry)
+        e = {int32_t(noise() % 100000), uint8_t(0x90 | noise() % 16), uint8_t(noise() % 128),
+             uint8_t(noise() % 128)};
+    auto longer = OneChannelSong();
+    SetTrack(*longer, 0, {{Note(Quarter), C}, {Note(Quarter), D}, {Note(Whole), E}});
+    auto shorter = OneChannelSong();
+    SetTrack(*shorter, 0, {{Note(Eighth), D}});
+    for (SongDocument* song : {longer.get(), shorter.get(), longer.get()})
+        EXPECT_EQ(Messages(SongAudioSchedule(*song, *list)), Messages(SongAudioSchedule(*song)));
+}
+
 TEST(AudioSchedule, StartsAtTheFirstBarAndLeavesTheSongWhereItWas) {
     auto song = OneChannelSong();
     song->header.SetTime(4, 4);

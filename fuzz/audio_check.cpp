@@ -4,6 +4,7 @@
 // making it leaves the song where it was.
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string>
 
 #include "export/audio_schedule.h"
@@ -26,7 +27,10 @@ std::string CheckAudioSchedule(const uint8_t* data, size_t size) {
     std::array<uint16_t, 8> cursors;
     std::copy_n(song->store.TrackCursor, 8, cursors.begin());
 
-    const std::vector<TimedMessage> schedule = SongAudioSchedule(*song);
+    // One 2 MB list for every run, never cleared, as the play list check keeps
+    // it: a fresh one for each input cost most of the check.
+    static const auto list = std::make_unique<PlayList>();
+    const std::vector<TimedMessage> schedule = SongAudioSchedule(*song, *list);
     if (CurrentBarOf(*song) != bar ||
         !std::equal(cursors.begin(), cursors.end(), song->store.TrackCursor))
         return "audio: making the schedule moved the song";

@@ -85,8 +85,25 @@ seeds_of() {
     esac
 }
 dict_of() { case "$1" in *_import) echo "fuzz/$1.dict" ;; *) echo fuzz/song.dict ;; esac; }
-# MusicXML seeds run to tens of kilobytes.
-max_len() { [ "$1" = musicxml_import ] && echo 200000 || echo 40000; }
+# The longest input of each target. Every check of a song walks it whole more
+# than once, so a song of 32 KB costs a hundred times one of the shipped songs
+# (1 to 2 KB) and, once its mutants fill the corpus, the search slows to a
+# crawl without reaching more: a song of 4 KB already holds hundreds of bars,
+# every kind of event and every display type's page breaks. The loader and the
+# MIDI export keep the full song (libFuzzer cuts longer seeds to the limit,
+# so the others lose it): the loader's checks of the music buffer's end and
+# the export's long tracks need it. A MIDI file of a few hundred bytes already
+# fills the buffer on import; the MusicXML seeds run to tens of kilobytes.
+max_len() {
+    case "$1" in
+    load | midi) echo 40000 ;;
+    musicxml_import) echo 200000 ;;
+    *) echo 4096 ;;
+    esac
+}
+# Pages freed to the system are faulted in again at the next song's 64 KB of
+# buffers; keeping them changes no check.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-allocator_release_to_os_interval_ms=-1}
 
 # One process per corpus: -reload=0 spares re-reading the corpus folder every
 # second, which took up to a fifth of a run with large corpora.
