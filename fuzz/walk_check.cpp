@@ -1,6 +1,7 @@
 // The walk: every bar can be reached and counted, and stepping the whole song
 // ends with every track cursor inside its track.
 #include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -20,30 +21,61 @@ std::string CursorsInside(const SongDocument& song) {
     return {};
 }
 
-// Where two songs' walker fields differ, or nothing.
-std::string WalkerDifference(const MusicStore& a, const MusicStore& b) {
-    auto same = [](const auto& x, const auto& y) { return std::equal(x, x + 8, y); };
-    if (!same(a.TrackCursor, b.TrackCursor)) return "track cursors";
-    if (!same(a.trackPosition, b.trackPosition)) return "read positions";
-    if (!same(a.markedCursor, b.markedCursor)) return "bookmark";
-    if (a.SyllableIndex != b.SyllableIndex) return "SyllableIndex";
-    if (a.markedSyllableIndex != b.markedSyllableIndex) return "bookmarked SyllableIndex";
-    if (a.CurrentBar != b.CurrentBar) return "CurrentBar";
-    if (a.markedCurrentBar != b.markedCurrentBar) return "bookmarked CurrentBar";
-    if (a.TicksPerBar != b.TicksPerBar || a.ticksLeftInBar != b.ticksLeftInBar)
-        return "bar count-down";
+// The store's fields that GoToBar and GoToBarByWalk set.
+struct WalkerFields {
+    std::array<uint16_t, 8> cursor, position;
+    std::array<int16_t, 8> marked;
+    uint16_t syllable, markedSyllable, bar, markedBar, ticksPerBar;
+    int16_t ticksLeft;
+
+    explicit WalkerFields(const MusicStore& s)
+        : syllable(s.SyllableIndex), markedSyllable(s.markedSyllableIndex), bar(s.CurrentBar),
+          markedBar(s.markedCurrentBar), ticksPerBar(s.TicksPerBar), ticksLeft(s.ticksLeftInBar) {
+        std::copy_n(s.TrackCursor, 8, cursor.begin());
+        std::copy_n(s.trackPosition, 8, position.begin());
+        std::copy_n(s.markedCursor, 8, marked.begin());
+    }
+    void PutBack(MusicStore& s) const {
+        std::copy(cursor.begin(), cursor.end(), s.TrackCursor);
+        std::copy(position.begin(), position.end(), s.trackPosition);
+        std::copy(marked.begin(), marked.end(), s.markedCursor);
+        s.SyllableIndex = syllable;
+        s.markedSyllableIndex = markedSyllable;
+        s.CurrentBar = bar;
+        s.markedCurrentBar = markedBar;
+        s.TicksPerBar = ticksPerBar;
+        s.ticksLeftInBar = ticksLeft;
+    }
+};
+
+// Where two sets of walker fields differ, or nothing.
+std::string WalkerDifference(const WalkerFields& a, const WalkerFields& b) {
+    if (a.cursor != b.cursor) return "track cursors";
+    if (a.position != b.position) return "read positions";
+    if (a.marked != b.marked) return "bookmark";
+    if (a.syllable != b.syllable) return "SyllableIndex";
+    if (a.markedSyllable != b.markedSyllable) return "bookmarked SyllableIndex";
+    if (a.bar != b.bar) return "CurrentBar";
+    if (a.markedBar != b.markedBar) return "bookmarked CurrentBar";
+    if (a.ticksPerBar != b.ticksPerBar || a.ticksLeft != b.ticksLeft) return "bar count-down";
     return {};
 }
 
-// GoToBar answers from its index as a walk from the start does, in song and
-// walked alike, for the bars in the order given.
-std::string CompareWithWalk(SongDocument& song, SongDocument& walked,
-                            const std::vector<int>& bars) {
+// GoToBar answers from its index as a walk from the start does, for the bars
+// in the order given. Both start from the same walker fields: the walk's
+// result is compared with the index's, then the song goes on from there.
+// The walk from the start does not touch the index, so one song serves both.
+std::string CompareWithWalk(SongDocument& song, const std::vector<int>& bars) {
+    MusicStore& store = song.store;
     for (int bar : bars) {
-        if (GoToBar(song, bar) != GoToBarByWalk(walked, bar))
+        const WalkerFields before(store);
+        const bool indexed = GoToBar(song, bar);
+        const WalkerFields fromIndex(store);
+        before.PutBack(store);
+        if (indexed != GoToBarByWalk(song, bar))
             return "GoToBar and the walk from the start disagree whether bar " +
                    std::to_string(bar) + " exists";
-        if (std::string e = WalkerDifference(song.store, walked.store); !e.empty())
+        if (std::string e = WalkerDifference(fromIndex, WalkerFields(store)); !e.empty())
             return "GoToBar and the walk from the start leave other " + e + " at bar " +
                    std::to_string(bar);
     }
@@ -63,32 +95,31 @@ std::vector<int> BarsToCompare(int bars) {
 // track became a whole note (the tracks keep their lengths, so only the
 // store's change count tells), a few bars from the end down (the index is
 // made anew at once). Each comparison walks from the start, so the bars
-// after the edit are few.
-std::string CheckBarIndex(const uint8_t* data, size_t size) {
-    auto song = LoadFuzzSong(data, size);
-    auto walked = LoadFuzzSong(data, size);
-    if (!song || !walked) return {};
-    const int bars = CountBars(*song);
-    if (std::string e = CompareWithWalk(*song, *walked, BarsToCompare(bars)); !e.empty()) return e;
+// after the edit are few. The event is put back at the end, so the song is
+// the one loaded again (its index made anew at the next GoToBar).
+std::string CheckBarIndex(SongDocument& song, size_t size) {
+    const int bars = CountBars(song);
+    if (std::string e = CompareWithWalk(song, BarsToCompare(bars)); !e.empty()) return e;
 
+    MusicStore& store = song.store;
     const int track = int(size % TrackCount);
+    const uint16_t middle = uint16_t(store.TrackLength(track) / 4 * 2);
+    uint8_t code = 0, data = 0;
     const uint8_t wholeNote = 1;
-    for (SongDocument* s : {song.get(), walked.get()}) {
-        MusicStore& store = s->store;
-        store.ReplaceEvent(track, uint16_t(store.TrackLength(track) / 4 * 2), wholeNote, 22);
-    }
-    if (std::string e = CompareWithWalk(*song, *walked, {bars + 1, bars - 1, bars / 2, 1, 0});
-        !e.empty())
+    const bool edited = store.GetEvent(track, middle, code, data) &&
+                        store.ReplaceEvent(track, middle, wholeNote, 22);
+    if (std::string e = CompareWithWalk(song, {bars + 1, bars - 1, bars / 2, 1, 0}); !e.empty())
         return e + " after an edit";
+    if (edited) store.ReplaceEvent(track, middle, code, data);
     return {};
 }
 
 } // namespace
 
 std::string CheckWalk(const uint8_t* data, size_t size) {
-    if (std::string e = CheckBarIndex(data, size); !e.empty()) return e;
     auto song = LoadFuzzSong(data, size);
     if (!song) return {};
+    if (std::string e = CheckBarIndex(*song, size); !e.empty()) return e;
     const int bars = CountBars(*song);
 
     // GoToBar counts at most one bar line a step while CountBars divides the
