@@ -5,6 +5,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "fuzz/fuzz_song.h"
@@ -62,6 +63,13 @@ std::string CheckHits(const SongDocument& song, const PageLayout& page, int sele
     const auto middle = [&](const SymbolBox& box) {
         return page.topMargin + (box.y1 + box.y2) / 2;
     };
+    // With a track selected both hit tests read x alone, and a column's
+    // symbols mostly share theirs: each x is asked once.
+    std::set<int> asked;
+    const auto hitOnce = [&](int x, int y) -> std::string {
+        if (selected >= 0 && !asked.insert(x).second) return {};
+        return CheckHit(song, page, selected, x, y);
+    };
     for (int c = 0; c < HitColumnCount; ++c) {
         const SymbolBox* left = nullptr;
         const SymbolBox* right = nullptr;
@@ -70,13 +78,12 @@ std::string CheckHits(const SongDocument& song, const PageLayout& page, int sele
             if (!left || box.x1 < left->x1) left = &box;
             if (!right || box.x2 > right->x2) right = &box;
             const int x = (box.x1 + box.x2) / 2;
-            if (std::string e = CheckHit(song, page, selected, x, middle(box)); !e.empty())
-                return e;
+            if (std::string e = hitOnce(x, middle(box)); !e.empty()) return e;
         }
         if (!left) continue;
         for (const auto& [x, y] :
              {std::pair{left->x1 - 1, middle(*left)}, {right->x2 + 1, middle(*right)}})
-            if (std::string e = CheckHit(song, page, selected, x, y); !e.empty()) return e;
+            if (std::string e = hitOnce(x, y); !e.empty()) return e;
     }
     return {};
 }

@@ -89,14 +89,15 @@ dict_of() { case "$1" in *_import) echo "fuzz/$1.dict" ;; *) echo fuzz/song.dict
 # than once, so a song of 32 KB costs a hundred times one of the shipped songs
 # (1 to 2 KB) and, once its mutants fill the corpus, the search slows to a
 # crawl without reaching more: a song of 4 KB already holds hundreds of bars,
-# every kind of event and every display type's page breaks. The loader and the
-# MIDI export keep the full song (libFuzzer cuts longer seeds to the limit,
-# so the others lose it): the loader's checks of the music buffer's end and
-# the export's long tracks need it. A MIDI file of a few hundred bytes already
-# fills the buffer on import; the MusicXML seeds run to tens of kilobytes.
+# every kind of event and every display type's page breaks. Only the loader
+# keeps the full song (libFuzzer cuts longer seeds to the limit, so the
+# others lose it): its checks of the music buffer's end need a song that
+# reaches it, and it reads one in well under a millisecond. A MIDI file of a
+# few hundred bytes already fills the buffer on import; the MusicXML seeds
+# run to tens of kilobytes.
 max_len() {
     case "$1" in
-    load | midi) echo 40000 ;;
+    load) echo 40000 ;;
     musicxml_import) echo 200000 ;;
     *) echo 4096 ;;
     esac
