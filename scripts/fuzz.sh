@@ -92,7 +92,7 @@ dict_of() { case "$1" in *_import) echo "fuzz/$1.dict" ;; *) echo fuzz/song.dict
 # every kind of event and every display type's page breaks. Only the loader
 # keeps the full song (libFuzzer cuts longer seeds to the limit, so the
 # others lose it): its checks of the music buffer's end need a song that
-# reaches it, and it reads one in well under a millisecond. A MIDI file of a
+# reaches it, and its check stays cheap on one. A MIDI file of a
 # few hundred bytes already fills the buffer on import; the MusicXML seeds
 # run to tens of kilobytes.
 max_len() {
