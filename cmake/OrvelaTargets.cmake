@@ -47,3 +47,15 @@ function(orv_benchmarks name dir)
     add_executable(${name} ${found})
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} orv_testsupport benchmark::benchmark benchmark::benchmark_main)
 endfunction()
+
+# libzip's shared object name (libzip.so.N), which the import opens when the
+# first archive is read; pkg_check_modules(LIBZIP ...) must have run.
+function(orv_libzip_soname out)
+    find_library(ORV_LIBZIP_PATH NAMES zip HINTS ${LIBZIP_LIBRARY_DIRS} REQUIRED)
+    file(READ_SYMLINK "${ORV_LIBZIP_PATH}" soname)
+    get_filename_component(soname "${soname}" NAME)
+    if(NOT soname MATCHES "^libzip\\.so\\.[0-9]+$")
+        message(FATAL_ERROR "cannot tell libzip's shared object name from ${ORV_LIBZIP_PATH}")
+    endif()
+    set(${out} ${soname} PARENT_SCOPE)
+endfunction()
