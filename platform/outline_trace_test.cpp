@@ -1,6 +1,7 @@
 #include "platform/outline_trace.h"
 
 #include <cmath>
+#include <random>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -146,6 +147,28 @@ TEST(OutlineTraceTest, KeepsEveryCellAndTheInkArea) {
         for (int y = 0; y < b.Height(); ++y)
             for (int x = 0; x < b.Width(); ++x)
                 EXPECT_EQ(Inside(polygons, {x + 0.5, y + 0.5}), b.Ink(x, y)) << x << ", " << y;
+    }
+}
+
+TEST(OutlineTraceTest, SpecklesOfEveryKindKeepTheirCells) {
+    // Noise holds every meeting of cells: diagonal touches in chains and
+    // crosses, islands in holes in islands, ink along the picture's border.
+    std::mt19937 random(7);
+    for (int picture = 0; picture < 200; ++picture) {
+        Bitmap b = Bitmap::Mono(12, 10);
+        const int density = 30 + picture % 40;
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x)
+                b.SetInk(x, y, int(random() % 100) < density);
+        const std::vector<Polygon> polygons = Flatten(TraceOutlines(b));
+        for (int y = 0; y < b.Height(); ++y)
+            for (int x = 0; x < b.Width(); ++x)
+                ASSERT_EQ(Inside(polygons, {x + 0.5, y + 0.5}), b.Ink(x, y))
+                    << "picture " << picture << " cell " << x << ", " << y;
+        // A lone cell loses its four rounded corners, a sixth of its area;
+        // no picture strays further than that for each cell.
+        const int ink = InkCells(b);
+        EXPECT_NEAR(Area(polygons), ink, ink / 6.0) << "picture " << picture;
     }
 }
 
