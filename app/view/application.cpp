@@ -15,13 +15,13 @@
 #include "platform/services/midi_output.h"
 #include "platform/services/synth_midi_port.h"
 #include "platform/start_trace.h"
+#include "playback/player_shutdown.h"
 #include "playback/sound_choices.h"
 
 namespace orv {
 namespace {
 
 std::string runningDirectory;
-std::function<void()> playerShutdown;
 
 DeviceNames OutputServiceDevices() {
     DeviceNames names;
@@ -109,7 +109,7 @@ Application::~Application() {
     if (MakeParentDirectories(settingsPath_))
         WriteSettings(TheSettings(), settingsPath_, Devices());
     TheSong().store.DestroyStore();
-    if (playerShutdown) playerShutdown();
+    RunPlayerShutdownHook();
     if (main_) main_->DestroyChildren();
     main_.reset();
 }
@@ -172,10 +172,6 @@ DeviceNames Application::Devices() const {
 
 const std::string& ProgramDirectory() {
     return runningDirectory;
-}
-
-void SetPlayerShutdownHook(std::function<void()> hook) {
-    playerShutdown = std::move(hook);
 }
 
 } // namespace orv

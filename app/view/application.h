@@ -60,8 +60,4 @@ class Application {
 // The directory the program runs from, as the running Application found it.
 const std::string& ProgramDirectory();
 
-// Runs at shut-down once the settings are written and the music freed, while
-// the windows still exist: the player stops playing and closes its device.
-void SetPlayerShutdownHook(std::function<void()> hook);
-
 } // namespace orv

@@ -23,6 +23,7 @@
 #include "notation/view/name_window.h"
 #include "notation/view/parts_window.h"
 #include "notation/view/status_window.h"
+#include "playback/player_shutdown.h"
 #include "playback/view/tape_window.h"
 #include "tests/support/fake_pointer.h"
 #include "tests/support/song_builder.h"

@@ -18,6 +18,7 @@
 #include "music/song_document.h"
 #include "music/song_file.h"
 #include "notation/view/name_window.h"
+#include "playback/player_shutdown.h"
 #include "tests/support/fake_pointer.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/song_builder.h"

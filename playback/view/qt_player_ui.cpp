@@ -3,9 +3,9 @@
 #include <QMessageBox>
 
 #include "app/settings.h"
-#include "app/view/application.h"
 #include "music/song_document.h"
 #include "notation/view/status_window.h"
+#include "playback/player_shutdown.h"
 #include "playback/view/all_off_dialog.h"
 #include "playback/view/tape_window.h"
 
