@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QVariant>
+#include <algorithm>
 
 #include "ui/help_viewer.h"
 #include "ui/pointer_service.h"
@@ -78,10 +79,19 @@ void CenteredDialog::CentreAndPointAtButton() {
     savedPointer_ = Pointer().Position();
     QScreen* where = screen();
     QRect screenRect = where ? where->geometry() : QRect(0, 0, 640, 480);
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    const bool onOwner = onOwner_ && owner && owner->isVisible();
+    const QRect area = onOwner ? owner->frameGeometry() : screenRect;
     // The whole window, frame included, is centred.
     QSize outer = frameGeometry().size();
-    move(screenRect.left() + screenRect.width() / 2 - outer.width() / 2,
-         screenRect.top() + screenRect.height() / 2 - outer.height() / 2);
+    QPoint at(area.left() + area.width() / 2 - outer.width() / 2,
+              area.top() + area.height() / 2 - outer.height() / 2);
+    if (onOwner) {
+        const QRect free = where ? where->availableGeometry() : screenRect;
+        at.setX(std::max(free.left(), std::min(at.x(), free.right() + 1 - outer.width())));
+        at.setY(std::max(free.top(), std::min(at.y(), free.bottom() + 1 - outer.height())));
+    }
+    move(at);
 
     QWidget* button = FindControl(this, ControlOk);
     if (!button) button = FindControl(this, ControlCancel);

@@ -45,6 +45,10 @@ class CenteredDialog : public QDialog {
                            bool isDefault = false);
     // Checked by OK before the dialog closes; false keeps it open.
     virtual bool Validate() { return true; }
+    // Opens in the middle of the owner's window rather than of the screen,
+    // moved onto the screen where it would stick out: for a dialog of ours
+    // that the screen's middle would put beside a small main window.
+    void CentreOnOwnerWindow() { onOwner_ = true; }
 
     void showEvent(QShowEvent* event) override;
 
@@ -52,6 +56,7 @@ class CenteredDialog : public QDialog {
     void CentreAndPointAtButton();
 
     int helpContext_;
+    bool onOwner_ = false;
     std::optional<QPoint> savedPointer_;
 };
 

@@ -4,6 +4,7 @@
 // the song in hand kept.
 #include <gtest/gtest.h>
 
+#include <QScreen>
 #include <fstream>
 
 #include "editor/view/command_ids.h"
@@ -63,6 +64,33 @@ TEST_F(ImportCommandTest, OpenImportsAMidiFileAfterAskingForTheGrid) {
     EXPECT_EQ(main_->Name()->FileName(), PathIn("tune.orv"));
     EXPECT_EQ(CountBars(TheSong()), 4);
     EXPECT_FALSE(TheSong().store.IsModified());
+}
+
+// Wherever the main window stands on the screen, the grid dialog opens in
+// its middle, and never off the screen.
+TEST_F(ImportCommandTest, TheGridDialogOpensInTheMiddleOfTheMainWindow) {
+    const std::string midi = Export("tune.mid", true);
+    const QRect screen = main_->screen()->availableGeometry();
+    for (QPoint at : {QPoint(0, 0), QPoint(screen.width() / 4, screen.height() / 5),
+                      QPoint(screen.width() - 100, screen.height() - 80)}) {
+        main_->move(at);
+        QCoreApplication::processEvents();
+        const QRect frame = main_->frameGeometry();
+        QRect dialog;
+        ModalScript answers;
+        answers.Then([&dialog](QWidget* modal) {
+            dialog = modal->frameGeometry();
+            static_cast<QDialog*>(modal)->reject();
+        });
+        main_->LoadFile(midi);
+        ASSERT_EQ(answers.Kinds(), std::vector<QString>{"orv::ImportDialog"});
+        SCOPED_TRACE(testing::Message() << "main window at " << at.x() << "," << at.y());
+        EXPECT_TRUE(screen.contains(dialog));
+        if (screen.contains(frame)) {
+            EXPECT_TRUE(frame.contains(dialog));
+            EXPECT_LE((dialog.center() - frame.center()).manhattanLength(), 2);
+        }
+    }
 }
 
 TEST_F(ImportCommandTest, MusicXmlNamedOnTheCommandLineOpensWithoutTheDialog) {

@@ -16,6 +16,9 @@ const char* const Texts[4] = {"&Exactly as in the file", "Snapped to &sixteenths
 ImportDialog::ImportDialog(QWidget* parent, int quantize)
     : CenteredDialog(parent, HelpContext), quantize_(quantize) {
     setWindowTitle(QStringLiteral("Import MIDI File"));
+    // Wider than most dialogs: in the middle of the screen it would reach
+    // out of a main window of the first size.
+    CentreOnOwnerWindow();
     SetSizeInUnits(200, 84);
     Place(new QLabel(QStringLiteral("Note starts and lengths:")), -1, 8, 8, 130, 10);
     for (int k = 0; k < 4; ++k) {
