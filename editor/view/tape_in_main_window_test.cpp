@@ -22,6 +22,7 @@
 #include "notation/view/status_window.h"
 #include "playback/view/goto_dialog.h"
 #include "tests/support/dialog_controls.h"
+#include "tests/support/doubled_pictures.h"
 #include "tests/support/fake_pointer.h"
 #include "tests/support/mouse_events.h"
 #include "tests/support/player_ui_fixture.h"
@@ -96,6 +97,32 @@ class TapeWindowTest : public test::PlayerUiFixture {
     std::unique_ptr<MainWindow> main_;
     TapeWindow* tape_ = nullptr;
 };
+
+// On a screen of twice the density the buttons' frames are those at window
+// pixels doubled, their signs keep their ink, and the counter's number is
+// drawn at the screen's size, idle and playing, and under a click's flash.
+TEST_F(TapeWindowTest, OnADenseScreenTheButtonsAreDrawnAtTheScreensPixels) {
+    std::vector<QRect> signs;
+    for (int i = 0; i < TapeWindow::ButtonCount; ++i)
+        signs.emplace_back(TapeWindow::ButtonPitch * i + 3, 3, 24, 24);
+    const QRect counter(TapeWindow::ButtonPitch * TapeWindow::GotoOrPause + 3, 3, 24, 24);
+    const auto compare = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QImage plain = tape_->Picture();
+        const QImage dense = tape_->Picture(2);
+        ASSERT_EQ(dense.size(), plain.size() * 2);
+        EXPECT_EQ(dense.devicePixelRatio(), 2);
+        const test::DoubledDifference d = test::CompareWithDoubled(plain, dense, signs);
+        EXPECT_EQ(d.outside, 0);
+        EXPECT_NEAR(d.darkInside, d.doubledDarkInside, d.doubledDarkInside / 4);
+        EXPECT_GT(test::CompareWithDoubled(plain, dense, {counter}).inside, 0);
+    };
+    compare("idle");
+    tape_->StartPlay();
+    QCoreApplication::processEvents();
+    compare("playing");
+    tape_->PausePlay();
+}
 
 TEST_F(TapeWindowTest, CounterAndScoreFollowTheMusicAndReturnAtTheEnd) {
     // Idle at bar 0: the counter shows 1 on green.

@@ -22,8 +22,8 @@
 #include "music/song_document.h"
 #include "music/song_tables.h"
 #include "notation/view/status_window.h"
-#include "platform/qt/qpainter_canvas.h"
 #include "platform/qt/resource_images.h"
+#include "platform/qt/window_picture.h"
 #include "ui/alert_dialog.h"
 #include "ui/pointer_service.h"
 
@@ -112,18 +112,15 @@ void ToolsWindow::ResetModifiers() {
     if (orv::ResetModifiers(TheToolState())) update();
 }
 
-QImage ToolsWindow::Picture() const {
-    QImage image(size(), QImage::Format_RGB32);
-    if (image.isNull()) return image;
-    image.fill(palette().color(QPalette::Window));
-    QPainter painter(&image);
-    platform::QPainterCanvas canvas(painter);
-    DrawToolPalette(canvas, TheToolState(), width(), LoadToolImage);
-    return image;
+QImage ToolsWindow::Picture(double ratio) const {
+    return platform::DrawWindowPicture(
+        size(), ratio, palette().color(QPalette::Window), [this](platform::Canvas& canvas) {
+            DrawToolPalette(canvas, TheToolState(), width(), LoadToolImage);
+        });
 }
 
 void ToolsWindow::paintEvent(QPaintEvent*) {
-    const QImage picture = Picture();
+    const QImage picture = Picture(devicePixelRatioF());
     if (picture.isNull()) return;
     QPainter painter(this);
     painter.drawImage(0, 0, picture);

@@ -29,8 +29,10 @@ class ToolsWindow : public QWidget {
     // screen brings it fully onto the first screen instead.
     void PlaceAt(int x, int y);
 
-    // The palette as it is painted: the face, the pictures and the highlights.
-    QImage Picture() const;
+    // The palette as it is painted: the face, the pictures and the highlights,
+    // at `ratio` screen pixels per window pixel (the screen's device pixel
+    // ratio).
+    QImage Picture(double ratio = 1) const;
     // The value the Local Tempo dialog opens with next.
     int LastLocalTempo() const { return lastLocalTempo_; }
 

@@ -17,6 +17,7 @@
 #include "music/song_tables.h"
 #include "notation/view/status_window.h"
 #include "tests/support/dialog_controls.h"
+#include "tests/support/doubled_pictures.h"
 #include "tests/support/fake_pointer.h"
 #include "tests/support/mouse_events.h"
 #include "tests/support/ui_test_application.h"
@@ -125,6 +126,31 @@ class ToolsWindowTest : public ::testing::Test {
     StatusWindow* status_ = nullptr;
     ToolsWindow* tools_ = nullptr;
 };
+
+// On a screen of twice the density the palette is drawn at the screen's
+// pixels: the face, the dividers and the highlights are those at window
+// pixels doubled, the pictures keep their ink and are drawn from outlines.
+TEST_F(ToolsWindowTest, OnADenseScreenThePaletteIsDrawnAtTheScreensPixels) {
+    TheToolState().AccidentalTool = 2; // a second highlight, on the lower row
+    const QImage plain = tools_->Picture();
+    const QImage dense = tools_->Picture(2);
+    ASSERT_EQ(dense.size(), plain.size() * 2);
+    std::vector<QRect> pictures;
+    for (int i = 0; i < ToolCount; ++i) {
+        const ToolCell cell = ToolCell::OfIndex(i);
+        pictures.emplace_back(cell.column * 20 + 4, cell.row * 34 + 3, 16, 30);
+    }
+    const test::DoubledDifference d = test::CompareWithDoubled(plain, dense, pictures);
+    EXPECT_EQ(d.outside, 0);
+    EXPECT_NEAR(d.darkInside, d.doubledDarkInside, d.doubledDarkInside / 4);
+    // The highlighted cells' corners are inverted at the screen's pixels too.
+    for (int index : {2, 14 + 1}) {
+        const ToolCell cell = ToolCell::OfIndex(index);
+        EXPECT_EQ(dense.pixelColor(2 * (cell.column * 20 + 3), 2 * (cell.row * 34 + 3)),
+                  QColor(63, 63, 63))
+            << index;
+    }
+}
 
 TEST_F(ToolsWindowTest, ClicksChooseToolsAndTheHighlightsFollow) {
     EXPECT_TRUE(Highlighted(2)) << "quarter note at start";

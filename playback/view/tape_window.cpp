@@ -9,8 +9,8 @@
 #include "music/track_walker.h"
 #include "notation/view/parts_window.h"
 #include "notation/view/status_window.h"
-#include "platform/qt/qpainter_canvas.h"
 #include "platform/qt/resource_images.h"
+#include "platform/qt/window_picture.h"
 #include "playback/view/all_off_dialog.h"
 #include "playback/view/goto_dialog.h"
 #include "playback/view/qt_player_ui.h"
@@ -61,6 +61,10 @@ TapeWindow::TapeWindow(QWidget* parent, Workspace* workspace)
     for (int i = 0; i < ButtonCount; ++i) {
         idle_[i] = platform::LoadNamedImage("tape", Looks[i].idle);
         busy_[i] = platform::LoadNamedImage("tape", Looks[i].playing);
+        constexpr platform::Rect face{FaceInset, FaceInset, FaceInset + FaceSize,
+                                      FaceInset + FaceSize};
+        if (idle_[i]) idleLayers_[i] = SplitButtonPicture(*idle_[i], face);
+        if (busy_[i]) busyLayers_[i] = SplitButtonPicture(*busy_[i], face);
     }
     instance = this;
     // The Parts window leaves out its track-setup hint while music plays.
@@ -139,20 +143,24 @@ int TapeWindow::ShownCounter() const {
     return playing_ ? playingCounter_ : CurrentBarOf(TheSong()) + 1;
 }
 
-QImage TapeWindow::Picture() const {
-    QImage image(size(), QImage::Format_RGB32);
-    if (image.isNull()) return image;
-    image.fill(palette().color(QPalette::Window));
-    QPainter painter(&image);
-    platform::QPainterCanvas canvas(painter);
+QImage TapeWindow::Picture(double ratio) const {
+    return platform::DrawWindowPicture(
+        size(), ratio, palette().color(QPalette::Window),
+        [this, ratio](platform::Canvas& canvas) { DrawPicture(canvas, ratio != 1); });
+}
 
-    // Each picture is ANDed onto erased (white) paper.
+void TapeWindow::DrawPicture(platform::Canvas& canvas, bool dense) const {
+    // Each picture is ANDed onto erased (white) paper; on a dense screen its
+    // sign is drawn from its outlines.
     for (int i = 0; i < ButtonCount; ++i) {
         const std::optional<platform::Bitmap>& picture = playing_ ? busy_[i] : idle_[i];
         if (!picture) continue;
         const int left = ButtonPitch * i;
         canvas.FillRect({left, 0, left + ButtonSize, ButtonSize}, platform::White);
-        canvas.AndBitmap(*picture, {left, 0});
+        if (dense)
+            DrawButtonLayers(canvas, playing_ ? busyLayers_[i] : idleLayers_[i], {left, 0});
+        else
+            canvas.AndBitmap(*picture, {left, 0});
     }
     if (flashed_ >= 0) {
         const int left = ButtonPitch * flashed_ + FaceInset;
@@ -167,11 +175,10 @@ QImage TapeWindow::Picture() const {
     canvas.SetBackgroundOpaque(true);
     const int width = canvas.TextExtent(text).width;
     canvas.Text({CounterLeft + (ButtonSize - width) / 2, CounterTop}, text);
-    return image;
 }
 
 void TapeWindow::paintEvent(QPaintEvent*) {
-    QImage picture = Picture();
+    QImage picture = Picture(devicePixelRatioF());
     if (picture.isNull()) return;
     QPainter painter(this);
     painter.drawImage(0, 0, picture);

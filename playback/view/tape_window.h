@@ -12,6 +12,8 @@
 #include <optional>
 
 #include "platform/bitmap.h"
+#include "platform/canvas.h"
+#include "playback/view/button_layers.h"
 #include "playback/view/notification_target.h"
 
 namespace orv {
@@ -54,8 +56,9 @@ class TapeWindow : public QWidget {
     int CounterValue() const { return counterValue_; }
     // The number the counter shows now.
     int ShownCounter() const;
-    // The window's picture as the next paint shows it.
-    QImage Picture() const;
+    // The window's picture as the next paint shows it, at `ratio` screen
+    // pixels per window pixel (the screen's device pixel ratio).
+    QImage Picture(double ratio = 1) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -64,6 +67,8 @@ class TapeWindow : public QWidget {
     void customEvent(QEvent* event) override;
 
   private:
+    // The buttons and the counter; `dense`: at a screen's density.
+    void DrawPicture(platform::Canvas& canvas, bool dense) const;
     void Click(int button);
     void BarReached(int barByte);
     // The score, tools and name windows and the menus, for editing or not.
@@ -80,6 +85,8 @@ class TapeWindow : public QWidget {
     int flashed_ = -1; // the button whose face is inverted during its click
     // The pictures of each button, idle and playing; empty when not loaded.
     std::array<std::optional<platform::Bitmap>, ButtonCount> idle_, busy_;
+    // The same taken apart, for drawing at a screen's density.
+    std::array<ButtonLayers, ButtonCount> idleLayers_, busyLayers_;
     NotificationTarget notifications_{this};
 };
 
