@@ -15,12 +15,13 @@ constexpr QSize Window(60, 40);
 const QRect SymbolBox(4, 4, 8, 8);
 const QRect TextBox(30, 22, 28, 16);
 
-Bitmap Diagonal() {
+// A round blob, like a note's head.
+Bitmap Blob() {
+    constexpr int Widths[8] = {2, 4, 6, 8, 8, 6, 4, 2};
     Bitmap b = Bitmap::Mono(8, 8);
-    for (int i = 0; i < 8; ++i) {
-        b.SetInk(i, i, true);
-        b.SetInk(7 - i, i, true);
-    }
+    for (int y = 0; y < 8; ++y)
+        for (int x = (8 - Widths[y]) / 2; x < (8 + Widths[y]) / 2; ++x)
+            b.SetInk(x, y, true);
     return b;
 }
 
@@ -30,7 +31,7 @@ void DrawBits(Canvas& canvas) {
     canvas.FillRect({2, 2, 58, 20}, Colour{192, 192, 192});
     canvas.SetPen(Black);
     canvas.Line({0, 21}, {60, 21});
-    canvas.AndBitmap(Diagonal(), {SymbolBox.left(), SymbolBox.top()});
+    canvas.AndBitmap(Blob(), {SymbolBox.left(), SymbolBox.top()});
     canvas.InvertRect({20, 4, 28, 12});
     canvas.SelectFont(CanvasFont::Variable);
     canvas.SetTextColour(Black);
