@@ -2,9 +2,9 @@
 
 #include <new>
 
-#include "app/settings.h"
 #include "music/song_document.h"
 #include "platform/services/synth_midi_port.h"
+#include "settings/settings.h"
 #include "timerlib/ritmel.h"
 
 namespace orv {

@@ -20,7 +20,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/settings.h"
 #include "music/event.h"
 #include "music/song_document.h"
 #include "music/song_tables.h"
@@ -28,6 +27,7 @@
 #include "platform/services/recording_midi_device.h"
 #include "platform/services/synth_midi_port.h"
 #include "platform/services/timer_service.h"
+#include "settings/settings.h"
 #include "tests/support/scoped_env.h"
 #include "tests/support/song_builder.h"
 #include "tests/support/wav_peaks.h"

@@ -2,11 +2,11 @@
 
 #include <QMessageBox>
 
-#include "app/settings.h"
 #include "editor/view/main_window.h"
 #include "editor/view/song_history.h"
 #include "music/song_document.h"
 #include "notation/view/name_window.h"
+#include "settings/settings.h"
 
 namespace orv {
 

@@ -5,10 +5,10 @@
 #include <ostream>
 
 #include "app/batch_files.h"
-#include "app/settings.h"
 #include "editor/view/score_image.h"
 #include "music/song_document.h"
 #include "music/track_walker.h"
+#include "settings/settings.h"
 
 namespace orv {
 namespace {

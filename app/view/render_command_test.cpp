@@ -6,11 +6,11 @@
 #include <fstream>
 #include <sstream>
 
-#include "app/settings.h"
 #include "editor/view/score_image.h"
 #include "music/song_document.h"
 #include "music/song_file.h"
 #include "music/track_walker.h"
+#include "settings/settings.h"
 #include "tests/support/ui_test_application.h"
 #include "tests/support/window_songs.h"
 

@@ -7,13 +7,13 @@
 #include <QMenuBar>
 #include <vector>
 
-#include "app/settings.h"
 #include "editor/view/command_menus.h"
 #include "editor/view/notes_window.h"
 #include "music/event.h"
 #include "music/song_file.h"
 #include "notation/view/name_window.h"
 #include "playback/view/tape_window.h"
+#include "settings/settings.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/song_builder.h"
 

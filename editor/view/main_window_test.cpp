@@ -12,7 +12,6 @@
 #include <QWheelEvent>
 #include <cmath>
 
-#include "app/settings.h"
 #include "editor/tool_state.h"
 #include "editor/view/accelerator_table.h"
 #include "editor/view/command_ids.h"
@@ -26,6 +25,7 @@
 #include "notation/view/parts_window.h"
 #include "notation/view/status_window.h"
 #include "playback/view/tape_window.h"
+#include "settings/settings.h"
 #include "tests/support/main_window_fixture.h"
 #include "tests/support/mouse_events.h"
 #include "ui/pointer_service.h"

@@ -10,7 +10,6 @@
 #include <memory>
 #include <vector>
 
-#include "app/settings.h"
 #include "editor/tool_state.h"
 #include "editor/view/notes_window.h"
 #include "music/song_document.h"
@@ -20,6 +19,7 @@
 #include "notation/view/parts_window.h"
 #include "notation/view/status_window.h"
 #include "playback/view/tape_window.h"
+#include "settings/settings.h"
 #include "tests/support/fake_pointer.h"
 #include "tests/support/fake_workspace.h"
 #include "tests/support/mouse_events.h"

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "app/settings.h"
 #include "editor/build_event.h"
 #include "editor/score_hints.h"
 #include "editor/score_paging.h"
@@ -27,6 +26,7 @@
 #include "notation/view/parts_window.h"
 #include "notation/view/status_window.h"
 #include "playback/view/tape_window.h"
+#include "settings/settings.h"
 #include "ui/pointer_service.h"
 #include "ui/system_beep.h"
 

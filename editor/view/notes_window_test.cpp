@@ -6,7 +6,6 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 
-#include "app/settings.h"
 #include "app/view/application.h"
 #include "editor/view/main_window.h"
 #include "music/song_document.h"
@@ -15,6 +14,7 @@
 #include "notation/view/parts_window.h"
 #include "platform/qt/qpainter_canvas.h"
 #include "platform/qt/resource_images.h"
+#include "settings/settings.h"
 #include "tests/support/fake_pointer.h"
 #include "tests/support/paint_counter.h"
 #include "tests/support/song_builder.h"

@@ -4,7 +4,7 @@
 // memory; they reach the settings file at exit.
 #pragma once
 
-#include "app/settings.h"
+#include "settings/settings.h"
 #include "ui/centered_dialog.h"
 
 class QCheckBox;

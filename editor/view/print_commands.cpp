@@ -12,7 +12,6 @@
 #include <functional>
 #include <memory>
 
-#include "app/settings.h"
 #include "editor/view/commands.h"
 #include "editor/view/notes_window.h"
 #include "editor/view/print_cancel_dialog.h"
@@ -22,6 +21,7 @@
 #include "notation/view/name_window.h"
 #include "notation/view/parts_window.h"
 #include "notation/view/score_printing.h"
+#include "settings/settings.h"
 
 namespace orv {
 namespace {

@@ -19,7 +19,6 @@
 #include <QRegularExpression>
 #include <QSpinBox>
 
-#include "app/settings.h"
 #include "editor/view/notes_window.h"
 #include "editor/view/print_cancel_dialog.h"
 #include "music/track_walker.h"
@@ -27,6 +26,7 @@
 #include "notation/view/name_window.h"
 #include "notation/view/parts_window.h"
 #include "notation/view/score_printing.h"
+#include "settings/settings.h"
 #include "tests/support/main_window_fixture.h"
 
 namespace orv {

@@ -3,11 +3,11 @@
 #include <QPainter>
 #include <cmath>
 
-#include "app/settings.h"
 #include "music/song_document.h"
 #include "platform/qt/qpainter_canvas.h"
 #include "platform/qt/resource_images.h"
 #include "platform/qt/vector_canvas.h"
+#include "settings/settings.h"
 
 namespace orv {
 

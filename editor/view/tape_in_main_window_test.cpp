@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "app/settings.h"
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
 #include "editor/view/tools_window.h"
@@ -21,6 +20,7 @@
 #include "notation/view/parts_window.h"
 #include "notation/view/status_window.h"
 #include "playback/view/goto_dialog.h"
+#include "settings/settings.h"
 #include "tests/support/dialog_controls.h"
 #include "tests/support/doubled_pictures.h"
 #include "tests/support/fake_pointer.h"

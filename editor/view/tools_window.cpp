@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <map>
 
-#include "app/settings.h"
 #include "editor/tool_palette.h"
 #include "editor/tool_state.h"
 #include "editor/view/controller_dialog.h"
@@ -24,6 +23,7 @@
 #include "notation/view/status_window.h"
 #include "platform/qt/resource_images.h"
 #include "platform/qt/window_picture.h"
+#include "settings/settings.h"
 #include "ui/alert_dialog.h"
 #include "ui/pointer_service.h"
 

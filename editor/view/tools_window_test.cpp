@@ -9,13 +9,13 @@
 #include <functional>
 #include <memory>
 
-#include "app/settings.h"
 #include "editor/tool_palette.h"
 #include "editor/tool_state.h"
 #include "editor/view/notes_window.h"
 #include "music/song_document.h"
 #include "music/song_tables.h"
 #include "notation/view/status_window.h"
+#include "settings/settings.h"
 #include "tests/support/dialog_controls.h"
 #include "tests/support/doubled_pictures.h"
 #include "tests/support/fake_pointer.h"

@@ -2,11 +2,11 @@
 #include <algorithm>
 #include <iterator>
 
-#include "app/settings.h"
 #include "editor/view/command_ids.h"
 #include "editor/view/commands.h"
 #include "editor/view/main_window.h"
 #include "editor/view/notes_window.h"
+#include "settings/settings.h"
 
 namespace orv {
 namespace {

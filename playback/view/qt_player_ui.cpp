@@ -2,12 +2,12 @@
 
 #include <QMessageBox>
 
-#include "app/settings.h"
 #include "music/song_document.h"
 #include "notation/view/status_window.h"
 #include "playback/player_shutdown.h"
 #include "playback/view/all_off_dialog.h"
 #include "playback/view/tape_window.h"
+#include "settings/settings.h"
 
 namespace orv {
 

@@ -4,7 +4,6 @@
 #include <QPainter>
 #include <cstdio>
 
-#include "app/settings.h"
 #include "music/song_document.h"
 #include "music/track_walker.h"
 #include "notation/view/parts_window.h"
@@ -14,6 +13,7 @@
 #include "playback/view/all_off_dialog.h"
 #include "playback/view/goto_dialog.h"
 #include "playback/view/qt_player_ui.h"
+#include "settings/settings.h"
 #include "timerlib/ritmel.h"
 #include "ui/system_beep.h"
 #include "ui/workspace.h"

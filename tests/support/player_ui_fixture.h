@@ -11,10 +11,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/settings.h"
 #include "platform/services/recording_midi_device.h"
 #include "platform/services/timer_service.h"
 #include "playback/view/qt_player_ui.h"
+#include "settings/settings.h"
 #include "tests/support/ui_test_application.h"
 #include "timerlib/fake_timer_service.h"
 #include "timerlib/play_entry.h"

@@ -32,7 +32,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/settings.h"
 #include "music/song_document.h"
 #include "music/song_file.h"
 #include "music/track_walker.h"
@@ -41,6 +40,7 @@
 #include "platform/services/window_post.h"
 #include "playback/player.h"
 #include "playback/sound_choices.h"
+#include "settings/settings.h"
 #include "timerlib/ritmel.h"
 
 namespace {
