@@ -1,7 +1,6 @@
 // The walk: every bar can be reached and counted, and stepping the whole song
 // ends with every track cursor inside its track.
 #include <algorithm>
-#include <array>
 #include <string>
 #include <vector>
 
@@ -21,35 +20,8 @@ std::string CursorsInside(const SongDocument& song) {
     return {};
 }
 
-// The store's fields that GoToBar and GoToBarByWalk set.
-struct WalkerFields {
-    std::array<uint16_t, 8> cursor, position;
-    std::array<int16_t, 8> marked;
-    uint16_t syllable, markedSyllable, bar, markedBar, ticksPerBar;
-    int16_t ticksLeft;
-
-    explicit WalkerFields(const MusicStore& s)
-        : syllable(s.SyllableIndex), markedSyllable(s.markedSyllableIndex), bar(s.CurrentBar),
-          markedBar(s.markedCurrentBar), ticksPerBar(s.TicksPerBar), ticksLeft(s.ticksLeftInBar) {
-        std::copy_n(s.TrackCursor, 8, cursor.begin());
-        std::copy_n(s.trackPosition, 8, position.begin());
-        std::copy_n(s.markedCursor, 8, marked.begin());
-    }
-    void PutBack(MusicStore& s) const {
-        std::copy(cursor.begin(), cursor.end(), s.TrackCursor);
-        std::copy(position.begin(), position.end(), s.trackPosition);
-        std::copy(marked.begin(), marked.end(), s.markedCursor);
-        s.SyllableIndex = syllable;
-        s.markedSyllableIndex = markedSyllable;
-        s.CurrentBar = bar;
-        s.markedCurrentBar = markedBar;
-        s.TicksPerBar = ticksPerBar;
-        s.ticksLeftInBar = ticksLeft;
-    }
-};
-
 // Where two sets of walker fields differ, or nothing.
-std::string WalkerDifference(const WalkerFields& a, const WalkerFields& b) {
+std::string WalkerDifference(const WalkPosition& a, const WalkPosition& b) {
     if (a.cursor != b.cursor) return "track cursors";
     if (a.position != b.position) return "read positions";
     if (a.marked != b.marked) return "bookmark";
@@ -68,14 +40,14 @@ std::string WalkerDifference(const WalkerFields& a, const WalkerFields& b) {
 std::string CompareWithWalk(SongDocument& song, const std::vector<int>& bars) {
     MusicStore& store = song.store;
     for (int bar : bars) {
-        const WalkerFields before(store);
+        const WalkPosition before(store);
         const bool indexed = GoToBar(song, bar);
-        const WalkerFields fromIndex(store);
-        before.PutBack(store);
+        const WalkPosition fromIndex(store);
+        before.RestoreTo(store);
         if (indexed != GoToBarByWalk(song, bar))
             return "GoToBar and the walk from the start disagree whether bar " +
                    std::to_string(bar) + " exists";
-        if (std::string e = WalkerDifference(fromIndex, WalkerFields(store)); !e.empty())
+        if (std::string e = WalkerDifference(fromIndex, WalkPosition(store)); !e.empty())
             return "GoToBar and the walk from the start leave other " + e + " at bar " +
                    std::to_string(bar);
     }

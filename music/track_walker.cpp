@@ -75,34 +75,6 @@ void CountDownBar(MusicStore& s, uint16_t step) {
     s.ticksLeftInBar = static_cast<int16_t>(left);
 }
 
-// Everything GoToBar may change, so that a failed call has no effect.
-struct WalkPosition {
-    uint16_t cursor[8];
-    uint16_t position[8];
-    int16_t marked[8];
-    uint16_t syllable, markedSyllable, bar, markedBar, ticksPerBar;
-    int16_t ticksLeft;
-
-    explicit WalkPosition(const MusicStore& s)
-        : syllable(s.SyllableIndex), markedSyllable(s.markedSyllableIndex), bar(s.CurrentBar),
-          markedBar(s.markedCurrentBar), ticksPerBar(s.TicksPerBar), ticksLeft(s.ticksLeftInBar) {
-        std::copy_n(s.TrackCursor, 8, cursor);
-        std::copy_n(s.trackPosition, 8, position);
-        std::copy_n(s.markedCursor, 8, marked);
-    }
-    void RestoreTo(MusicStore& s) const {
-        std::copy_n(cursor, 8, s.TrackCursor);
-        std::copy_n(position, 8, s.trackPosition);
-        std::copy_n(marked, 8, s.markedCursor);
-        s.SyllableIndex = syllable;
-        s.markedSyllableIndex = markedSyllable;
-        s.CurrentBar = bar;
-        s.markedCurrentBar = markedBar;
-        s.TicksPerBar = ticksPerBar;
-        s.ticksLeftInBar = ticksLeft;
-    }
-};
-
 bool IsLyricNote(uint8_t code) {
     return IsNote(code) && !(code & TieFlag);
 }
@@ -358,6 +330,26 @@ uint16_t CurrentBarOf(const SongDocument& song) {
 
 uint16_t SyllableIndexOf(const SongDocument& song) {
     return song.store.SyllableIndex;
+}
+
+WalkPosition::WalkPosition(const MusicStore& s)
+    : syllable(s.SyllableIndex), markedSyllable(s.markedSyllableIndex), bar(s.CurrentBar),
+      markedBar(s.markedCurrentBar), ticksPerBar(s.TicksPerBar), ticksLeft(s.ticksLeftInBar) {
+    std::copy_n(s.TrackCursor, 8, cursor.begin());
+    std::copy_n(s.trackPosition, 8, position.begin());
+    std::copy_n(s.markedCursor, 8, marked.begin());
+}
+
+void WalkPosition::RestoreTo(MusicStore& s) const {
+    std::copy_n(cursor.begin(), 8, s.TrackCursor);
+    std::copy_n(position.begin(), 8, s.trackPosition);
+    std::copy_n(marked.begin(), 8, s.markedCursor);
+    s.SyllableIndex = syllable;
+    s.markedSyllableIndex = markedSyllable;
+    s.CurrentBar = bar;
+    s.markedCurrentBar = markedBar;
+    s.TicksPerBar = ticksPerBar;
+    s.ticksLeftInBar = ticksLeft;
 }
 
 } // namespace orv

@@ -4,10 +4,12 @@
 // results go into a WalkState the caller owns. One walk at a time.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace orv {
 
+struct MusicStore;
 struct SongDocument;
 struct SongHeader;
 
@@ -44,6 +46,18 @@ bool AbsorbTies(SongDocument& song, WalkState& state);
 void AdvanceWalk(SongDocument& song, WalkState& state);
 // Brings back the bookmark; false (and no change) when there is none.
 bool RestoreWalk(SongDocument& song);
+
+// Everything GoToBar may change: kept so that a failed call has no effect,
+// and compared where GoToBar is checked against the walk from the start.
+struct WalkPosition {
+    std::array<uint16_t, 8> cursor, position;
+    std::array<int16_t, 8> marked;
+    uint16_t syllable, markedSyllable, bar, markedBar, ticksPerBar;
+    int16_t ticksLeft;
+
+    explicit WalkPosition(const MusicStore& s);
+    void RestoreTo(MusicStore& s) const;
+};
 
 // Puts every track cursor at the first event of the bar (0 = the start),
 // counts SyllableIndex up to it and sets CurrentBar. Fails without effect when

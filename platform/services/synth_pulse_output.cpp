@@ -132,11 +132,11 @@ std::unique_ptr<SynthPulseOutput> SynthPulseOutput::Open(SynthRender render) {
     });
     if (!connected) return nullptr;
 
-    const pa_sample_spec spec{PA_SAMPLE_FLOAT32NE, uint32_t(SynthSampleRate), Channels};
+    const pa_sample_spec format{PA_SAMPLE_FLOAT32NE, uint32_t(SynthSampleRate), Channels};
     pa_proplist* properties = pa_proplist_new();
     pa_proplist_sets(properties, PA_PROP_MEDIA_ROLE, "music");
-    c->stream =
-        pa_stream_new_with_proplist(c->context, "Built-in Synthesizer", &spec, nullptr, properties);
+    c->stream = pa_stream_new_with_proplist(c->context, "Built-in Synthesizer", &format, nullptr,
+                                            properties);
     pa_proplist_free(properties);
     if (!c->stream) return nullptr;
     pa_stream_set_write_callback(c->stream, Connection::OnWrite, c.get());
