@@ -14,6 +14,10 @@ extern "C" __attribute__((visibility("default"))) int orv_pages_main(int argc, c
     // Drawing needs a Qt application, but a batch run needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication qt(argc, argv);
+    // Pictures are written with Qt's own PNG encoder; with plugin folders to
+    // look in, Qt first loads every image format plugin (GIF, ICO, JPEG and
+    // what else is installed) to ask whether one of them writes PNG.
+    QCoreApplication::setLibraryPaths({});
     if (line->form == orv::CommandLine::Form::ExportPdf)
         return orv::RunPdfExport(line->outputPath, line->inputPath, line->render.displayType,
                                  std::cerr);

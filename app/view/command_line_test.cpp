@@ -334,14 +334,15 @@ TEST_F(BatchProgramTest, HelpVersionAndMisuseNeverOpenTheEditor) {
 
 // Each batch command loads only the libraries it uses, as the dynamic loader
 // reports them: no Qt at all for the files that need no drawing, Qt GUI but
-// no widgets, printing or sound for the pictures and the printout, the
-// synthesizer but no Qt for the audio. libzip (with libcrypto behind it) waits
-// for the first compressed MusicXML file.
+// no widgets, printing, sound or image format plugins (the PNG encoder is
+// Qt's own) for the pictures and the printout, the synthesizer but no Qt for
+// the audio. libzip (with libcrypto behind it) waits for the first compressed
+// MusicXML file.
 TEST_F(BatchProgramTest, EachCommandLoadsOnlyTheLibrariesItUses) {
     const std::vector<std::string> noQt = {"libQt6Core",    "libQt6Gui", "libQt6Widgets",
                                            "libfluidsynth", "libzip",    "libcrypto"};
     const std::vector<std::string> noWidgets = {"libQt6Widgets", "libQt6PrintSupport",
-                                                "libfluidsynth", "libritmel"};
+                                                "libfluidsynth", "libritmel", "/imageformats/"};
     struct Case {
         QStringList args;
         std::vector<std::string> forbidden;
