@@ -12,6 +12,7 @@
 #include "app/convert_command.h"
 #include "app/export_midi_batch.h"
 #include "app/export_musicxml_batch.h"
+#include "app/huge_page_heap.h"
 #include "app/launcher/program_module.h"
 #include "app/plain_command_line.h"
 #include "platform/start_trace.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv) {
         case Form::ExportPdf:
             return RunProgramModule(PagesModule, ORV_MODULE_DIR, argc, argv, &line);
         case Form::ExportWav:
+            RunAgainWithHugePageHeap(argv);
             return RunProgramModule(SoundModule, ORV_MODULE_DIR, argc, argv, &line);
         case Form::Editor:
             break;

@@ -21,6 +21,7 @@
 #include "music/song_document.h"
 #include "music/song_file.h"
 #include "platform/services/synth_sound.h"
+#include "tests/support/scoped_env.h"
 #include "tests/support/song_builder.h"
 #include "tests/support/ui_test_application.h"
 #include "tests/support/window_songs.h"
@@ -512,6 +513,15 @@ TEST_F(BatchProgramTest, ExportWavWritesTheSoundOrRefusesWithNothingLeft) {
     }
     const std::string wavBytes = ReadAll(wav);
     EXPECT_EQ(wavBytes.substr(0, 4), "RIFF");
+    {
+        // The program starts itself again for a heap on huge pages unless the
+        // user's own setting says otherwise: one start writes the same sound.
+        test::ScopedEnv plainHeap("GLIBC_TUNABLES", "glibc.malloc.hugetlb=0");
+        const std::string plain = Path("plain.wav");
+        ASSERT_EQ(Run({"--export-wav", plain.c_str(), songPath_.c_str()}), 0) << err_;
+        EXPECT_EQ(ReadAll(plain), wavBytes);
+        fs::remove(plain);
+    }
     fs::create_directory(Path("folder.wav"));
 
     struct Case {
