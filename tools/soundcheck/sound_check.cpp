@@ -57,6 +57,8 @@ void Fft(std::vector<std::complex<float>>& x) {
 // A silent run is the music's own when the reference is silent there; its
 // edges may lie this far off.
 constexpr int EdgeMs = 10;
+// How long before its time stamp a stop may silence the sound.
+constexpr int StopSkewMs = 5;
 
 bool QuietThroughout(const Sound& sound, size_t from, size_t to) {
     to = std::min(to, sound.Frames());
@@ -252,8 +254,14 @@ Findings Compare(const Sound& reference, const Sound& recorded, int64_t recorded
         playback.stopped ? FrameOfMs(msOfNs(playback.stopNs)) : FrameOfMs(playback.endMs + shift);
     found.musicMs = musicEnd > firstRecorded ? MsOfFrame(musicEnd - firstRecorded) : 0;
     const size_t edge = FrameOfMs(EdgeMs);
+    const size_t soundEnd = EndOfSound(recorded);
     for (const Span& run :
          SilentRuns(recorded, firstRecorded, musicEnd, FrameOfMs(ShortestDropoutMs))) {
+        // The stop's time is taken when the stop has returned, so the sound
+        // may end a moment before it: silence from there on is the stop.
+        if (playback.stopped && run.first + run.frames >= musicEnd && soundEnd <= run.first &&
+            run.frames <= FrameOfMs(StopSkewMs))
+            continue;
         // The same stretch of the reference, less the edges.
         const auto toReference = [&, lag = int64_t(FrameOfMs(std::abs(shift)))](size_t frame) {
             return size_t(std::max<int64_t>(int64_t(frame) + (shift < 0 ? lag : -lag), 0));
@@ -269,8 +277,7 @@ Findings Compare(const Sound& reference, const Sound& recorded, int64_t recorded
         if (!QuietThroughout(reference, from, to)) found.dropouts.push_back(run);
     }
 
-    if (playback.stopped)
-        found.silentAfterStopMs = MsOfFrame(EndOfSound(recorded)) - msOfNs(playback.stopNs);
+    if (playback.stopped) found.silentAfterStopMs = MsOfFrame(soundEnd) - msOfNs(playback.stopNs);
     return found;
 }
 

@@ -133,21 +133,27 @@ TEST(SoundCheck, CompareFindsDropoutsAndStrayNotesButNotRestsOrLatency) {
 
 TEST(SoundCheck, StoppedPlaybackEndsTheMusicAtTheStop) {
     const std::vector<int> notes{50, 650, 1250, 1850};
-    Sound recorded = Delayed(Music(notes, 2450), 30);
-    // Stop at 1000 ms of the recording: the sound ends 7 ms later.
-    for (size_t f = Frame(1007); f < recorded.Frames(); ++f)
-        recorded.samples[2 * f] = recorded.samples[2 * f + 1] = 0;
-    const Playback played{.playNs = 0,
-                          .begunNs = 0,
-                          .stopNs = 1'000'000'000,
-                          .stopped = true,
-                          .noteMs = notes,
-                          .endMs = 2450};
-    const Findings found = Compare(Music(notes, 2450), recorded, 0, played);
-    EXPECT_TRUE(found.dropouts.empty()) << "the silence after Stop is no dropout";
-    EXPECT_EQ(found.onsets, 2) << "the notes before the stop";
-    EXPECT_NEAR(found.silentAfterStopMs, 7, 0.1);
-    EXPECT_NEAR(found.musicMs, 1000 - 80, 0.1);
+    // Stop at 1000 ms of the recording; the sound ends at `endMs`: after the
+    // stop, a moment before its time stamp, or so early that the music broke.
+    struct Case {
+        double endMs;
+        bool dropout;
+    } cases[] = {{1007, false}, {997.7, false}, {970, true}};
+    for (const Case& c : cases) {
+        Sound recorded = Delayed(Music(notes, 2450), 30);
+        Silence(recorded, c.endMs, double(recorded.Frames()) * 1000 / Rate - c.endMs);
+        const Playback played{.playNs = 0,
+                              .begunNs = 0,
+                              .stopNs = 1'000'000'000,
+                              .stopped = true,
+                              .noteMs = notes,
+                              .endMs = 2450};
+        const Findings found = Compare(Music(notes, 2450), recorded, 0, played);
+        EXPECT_EQ(found.dropouts.size(), c.dropout ? 1u : 0u) << c.endMs;
+        EXPECT_EQ(found.onsets, 2) << "the notes before the stop";
+        EXPECT_NEAR(found.silentAfterStopMs, c.endMs - 1000, 0.1);
+        EXPECT_NEAR(found.musicMs, 1000 - 80, 0.1);
+    }
 }
 
 TEST(SoundCheck, ReadPlaybackTakesWhatOrvplayPrints) {
