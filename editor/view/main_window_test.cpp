@@ -286,6 +286,47 @@ TEST_F(MainWindowTest, KeysMoveThePointerOverTheScore) {
     }
 }
 
+// Zoomed in, a key moves the pointer by the same staff steps, larger on the
+// screen, and the page scrolls so that the pointer stays over the score.
+TEST_F(MainWindowTest, ZoomedKeysMoveByStaffStepsAndThePageFollowsThePointer) {
+    NotesWindow* notes = main_->Notes();
+    main_->SetZoom(200);
+    notes->repaint();
+    QScrollBar* vertical = notes->VerticalScrollBar();
+    ASSERT_TRUE(vertical->isVisible());
+    ASSERT_EQ(vertical->value(), 0);
+    const QRect client = notes->ClientRect();
+    const QPoint origin = ScreenPointOf(notes, QPoint(0, 0));
+    const auto scorePoint = [&] { return notes->ToScore(Pointer().Position() - origin); };
+    const QPoint start = origin + client.topLeft() + QPoint(201, 101); // score (100, 50)
+    Pointer().MoveTo(start);
+    PressKey(Qt::Key_Down);
+    EXPECT_EQ(Pointer().Position(), start + QPoint(0, 8));
+    PressKey(Qt::Key_Right);
+    EXPECT_EQ(Pointer().Position(), start + QPoint(32, 8));
+    EXPECT_EQ(scorePoint(), QPoint(116, 54));
+
+    // Down the page an octave at a time, and back.
+    int presses = 0;
+    for (; scorePoint().y() + 28 < notes->ScoreSize().height(); ++presses) {
+        PressKey(Qt::Key_PageDown);
+        EXPECT_TRUE(client.contains(Pointer().Position() - origin)) << presses;
+    }
+    ASSERT_GT(presses, 0);
+    const int scrolled = vertical->value();
+    EXPECT_GT(scrolled, 0) << "the page scrolled under the pointer";
+    EXPECT_EQ(scorePoint(), QPoint(116, 54 + 28 * presses));
+    for (int i = 0; i < presses; ++i) {
+        PressKey(Qt::Key_PageUp);
+        EXPECT_TRUE(client.contains(Pointer().Position() - origin)) << i;
+    }
+    EXPECT_EQ(scorePoint(), QPoint(116, 54));
+    // Only as far as the pointer needs: it is at the top of the drawing area.
+    EXPECT_LT(vertical->value(), scrolled);
+    EXPECT_EQ(Pointer().Position().y() - origin.y(), client.top());
+    main_->SetZoom(100);
+}
+
 TEST_F(MainWindowTest, CtrlDigitTogglesATrackAndShiftCtrlDigitOpensItsSetup) {
     PressKey(Qt::Key_3, Qt::ControlModifier);
     EXPECT_EQ(main_->Parts()->SelectedTrack(), 2);

@@ -171,10 +171,27 @@ QPoint NotesWindow::ToScore(const QPoint& inWindow) const {
 }
 
 QPoint NotesWindow::FromScore(const QPoint& score) const {
-    // The middle of the screen pixels that show the score unit.
-    const int half = zoom_ / 200;
-    return ClientRect().topLeft() +
-           QPoint(score.x() * zoom_ / 100 + half, score.y() * zoom_ / 100 + half - scrollY_);
+    // The middle of the screen pixels that show the score unit, so that
+    // ToScore finds the unit again at any zoom.
+    const auto middle = [this](int unit) { return FloorDiv((2 * unit + 1) * zoom_, 200); };
+    return ClientRect().topLeft() + QPoint(middle(score.x()), middle(score.y()) - scrollY_);
+}
+
+QPoint NotesWindow::PointerMovedBy(const QPoint& screen, const QPoint& step) {
+    const QPoint origin = ScreenPointOf(this, QPoint(0, 0));
+    const QRect client = ClientRect();
+    const bool overScore = client.contains(screen - origin);
+    const QPoint to = ToScore(screen - origin) + step;
+    if (overScore && verticalShown_) {
+        const int y = FromScore(to).y() - client.top(); // in the drawing area
+        int scroll = scrollY_;
+        if (y < 0)
+            scroll += y;
+        else if (y >= client.height())
+            scroll += y - client.height() + 1;
+        verticalBar_->setValue(std::clamp(scroll, 0, verticalBar_->maximum()));
+    }
+    return origin + FromScore(to);
 }
 
 QRect NotesWindow::VisibleScore() const {

@@ -88,6 +88,10 @@ class NotesWindow : public QFrame {
     // vertical scroll.
     QPoint ToScore(const QPoint& inWindow) const;
     QPoint FromScore(const QPoint& score) const;
+    // Where a key sends the pointer at screen point `screen`: `step` score
+    // units away, through the zoom. A pointer over the score stays in sight:
+    // the page scrolls to follow it.
+    QPoint PointerMovedBy(const QPoint& screen, const QPoint& step);
     // The page drawn last, for the hit tests of mouse editing.
     PageLayout& Layout() const;
     QScrollBar* ScrollBar() const { return scrollBar_; }

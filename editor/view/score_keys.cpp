@@ -14,14 +14,15 @@
 namespace orv {
 namespace {
 
+// In score units: the zoom makes them larger on the screen.
 constexpr int OctaveStep = 28; // seven staff positions
 constexpr int StaffStep = 4;   // one staff position
 constexpr int ColumnStep = 16;
 constexpr int HomeX = 48;
 constexpr int EndMargin = 32;
 
-void MovePointerBy(int dx, int dy) {
-    Pointer().MoveTo(Pointer().Position() + QPoint(dx, dy));
+void MovePointerBy(NotesWindow& notes, int dx, int dy) {
+    Pointer().MoveTo(notes.PointerMovedBy(Pointer().Position(), QPoint(dx, dy)));
 }
 
 // Moves the pointer to x of the score's client area, keeping its height.
@@ -48,25 +49,25 @@ bool ArrowKey(NotesWindow& notes, int key, bool shift, bool ctrl) {
     switch (key) {
     case Qt::Key_Left:
         if (shift)
-            MovePointerBy(-1, 0);
+            MovePointerBy(notes, -1, 0);
         else if (ctrl)
             notes.PageBack();
         else
-            MovePointerBy(-ColumnStep, 0);
+            MovePointerBy(notes, -ColumnStep, 0);
         return true;
     case Qt::Key_Right:
         if (shift)
-            MovePointerBy(1, 0);
+            MovePointerBy(notes, 1, 0);
         else if (ctrl)
             notes.PageForward();
         else
-            MovePointerBy(ColumnStep, 0);
+            MovePointerBy(notes, ColumnStep, 0);
         return true;
     case Qt::Key_Up:
-        MovePointerBy(0, shift ? -1 : -StaffStep);
+        MovePointerBy(notes, 0, shift ? -1 : -StaffStep);
         return true;
     case Qt::Key_Down:
-        MovePointerBy(0, shift ? 1 : StaffStep);
+        MovePointerBy(notes, 0, shift ? 1 : StaffStep);
         return true;
     }
     return false;
@@ -79,10 +80,10 @@ bool ScoreKey(NotesWindow& notes, int key, bool shift, bool ctrl) {
         notes.ReleaseAtMouse();
         return true;
     case Qt::Key_PageUp:
-        MovePointerBy(0, -OctaveStep);
+        MovePointerBy(notes, 0, -OctaveStep);
         return true;
     case Qt::Key_PageDown:
-        MovePointerBy(0, OctaveStep);
+        MovePointerBy(notes, 0, OctaveStep);
         return true;
     case Qt::Key_Home:
         MovePointerToScoreX(notes, notes.ScoreSize().width() < HomeX ? 0 : HomeX);
