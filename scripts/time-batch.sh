@@ -150,7 +150,7 @@ EOF
 window="no Xvfb and xev" their_window=""
 if command -v Xvfb >/dev/null && command -v xev >/dev/null && command -v xprop >/dev/null; then
     exec 3>"$tmp/display"
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset >/dev/null 2>&1 &
     xvfb=$!
     exec 3>&-
     for _ in $(seq 50); do

@@ -54,8 +54,11 @@ def wait_for(what, test, timeout=TIMEOUT):
 class Display:
     def __init__(self):
         read, write = os.pipe()
+        # -noreset: the server resets when its last client leaves (the killed
+        # program), and a program starting meanwhile finds no display.
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+            ["Xvfb", "-displayfd", str(write), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+             "-noreset"],
             pass_fds=[write], stderr=subprocess.DEVNULL)
         os.close(write)
         number = b""
