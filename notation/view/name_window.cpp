@@ -63,22 +63,23 @@ void NameWindow::ShowFileName(const std::string& name) {
     update();
 }
 
-QImage NameWindow::Picture() const {
+QImage NameWindow::Picture(double ratio) const {
     const int w = width();
-    QImage image(size(), QImage::Format_RGB32);
+    // At the screen's pixels: the painter draws window units larger, so the
+    // name is drawn at the screen's size, not enlarged from window pixels.
+    QImage image((QSizeF(size()) * ratio).toSize(), QImage::Format_RGB32);
     if (image.isNull()) return image;
+    image.setDevicePixelRatio(ratio);
     image.fill(palette().color(QPalette::Window));
     QPainter painter(&image);
 
-    // Frame: a gray line two units wide along (1, 1) - (W - 1, 29).
-    painter.setPen(QPen(LightGray, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    painter.drawPolyline(
-        QPolygon({QPoint(1, 1), QPoint(w - 1, 1), QPoint(w - 1, 29), QPoint(1, 29), QPoint(1, 1)}));
-    // Panel: light gray inside a white outline, (2, 2) up to (W - 2, 28)
-    // exclusive. A stroked QRect covers one pixel more than its size.
-    painter.setPen(QPen(Qt::white, 1));
-    painter.setBrush(LightGray);
-    painter.drawRect(QRect(2, 2, w - 5, 25));
+    // Frame: a gray line two units wide along (1, 1) - (W - 1, 29); panel:
+    // light gray inside a white outline, (2, 2) up to (W - 2, 28) exclusive.
+    // Filled, not stroked, so that a dense screen shows them exactly larger.
+    painter.fillRect(QRect(0, 0, w, WindowHeight), LightGray);
+    for (const QRect& edge : {QRect(2, 2, w - 4, 1), QRect(2, 27, w - 4, 1), QRect(2, 2, 1, 26),
+                              QRect(w - 3, 2, 1, 26)})
+        painter.fillRect(edge, Qt::white);
 
     // A base name wider than the panel is cut with an ellipsis, not overflowed.
     const QFontMetrics metrics(font());
@@ -98,7 +99,7 @@ QImage NameWindow::Picture() const {
 }
 
 void NameWindow::paintEvent(QPaintEvent*) {
-    QImage picture = Picture();
+    QImage picture = Picture(devicePixelRatioF());
     if (picture.isNull()) return;
     QPainter painter(this);
     painter.drawImage(0, 0, picture);

@@ -30,8 +30,9 @@ class NameWindow : public QWidget {
     // True while a click is being served.
     bool Pressed() const { return pressed_; }
 
-    // The window's picture as the next paint shows it.
-    QImage Picture() const;
+    // The window's picture as the next paint shows it, at `ratio` screen
+    // pixels per window pixel.
+    QImage Picture(double ratio = 1) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 
 #include "notation/view/status_window.h"
+#include "tests/support/doubled_pictures.h"
 #include "tests/support/mouse_events.h"
 #include "tests/support/ui_test_application.h"
 
@@ -103,6 +104,21 @@ TEST_F(NameWindowTest, OutlineStopsShortOfTheRightAndBottomEdges) {
     EXPECT_EQ(picture.pixelColor(15, 27), Qt::white);
     EXPECT_EQ(picture.pixelColor(15, 28), gray);
     EXPECT_EQ(picture.pixelColor(w - 4, 26), gray); // inside the panel
+}
+
+// On a screen of twice the density the frame and the panel are those at
+// window pixels doubled, and the name is drawn at the screen's size.
+TEST_F(NameWindowTest, OnADenseScreenTheNameIsDrawnAtTheScreensPixels) {
+    name_->ShowFileName("/music/melody.orv");
+    const QImage plain = name_->Picture();
+    const QImage dense = name_->Picture(2);
+    ASSERT_EQ(dense.size(), plain.size() * 2);
+    EXPECT_EQ(dense.devicePixelRatio(), 2);
+    const QRect panel(4, 4, plain.width() - 8, plain.height() - 8);
+    const test::DoubledDifference d = test::CompareWithDoubled(plain, dense, {panel});
+    EXPECT_EQ(d.outside, 0);
+    EXPECT_GT(d.inside, 0);
+    EXPECT_NEAR(d.darkInside, d.doubledDarkInside, d.doubledDarkInside / 3);
 }
 
 TEST_F(NameWindowTest, HoldsAnyEightLetterNameWhole) {

@@ -7,8 +7,8 @@
 #include "notation/symbol_set.h"
 #include "notation/view/status_window.h"
 #include "platform/qt/qimage_bitmap.h"
-#include "platform/qt/qpainter_canvas.h"
 #include "platform/qt/resource_images.h"
+#include "platform/qt/window_picture.h"
 #include "ui/workspace.h"
 
 namespace orv {
@@ -53,31 +53,28 @@ void PartsWindow::SelectTrack(int n) {
     if (workspace_) workspace_->ShowBar(-1); // the score colours the selected track
 }
 
-QImage PartsWindow::Picture() const {
-    QImage image(size(), QImage::Format_RGB32);
-    if (image.isNull()) return image;
-    image.fill(palette().color(QPalette::Window));
-    QPainter painter(&image);
-    platform::QPainterCanvas canvas(painter);
-
-    // The box picture is ANDed onto white paper, so its own white stays white
-    // while the gaps between boxes keep the window's background.
-    if (auto box = platform::LoadSymbolImage(PartBoxName)) {
-        canvas.SelectFont(platform::CanvasFont::System);
-        for (int i = 0; i < TrackBoxes; ++i) {
-            const int left = BoxPitch * i;
-            canvas.FillRect({left, 0, left + BoxSize, BoxSize}, platform::White);
-            canvas.AndBitmap(*box, {left, 0});
-            const char digit[] = {char('1' + i), 0};
-            canvas.Text({left + 11, 7}, digit);
-        }
-    }
-    if (selectedTrack_ != -1) canvas.InvertRect(SquareOf(selectedTrack_));
-    return image;
+QImage PartsWindow::Picture(double ratio) const {
+    return platform::DrawWindowPicture(
+        size(), ratio, palette().color(QPalette::Window), [this](platform::Canvas& canvas) {
+            // The box picture is ANDed onto white paper, so its own white
+            // stays white while the gaps between boxes keep the window's
+            // background.
+            if (auto box = platform::LoadSymbolImage(PartBoxName)) {
+                canvas.SelectFont(platform::CanvasFont::System);
+                for (int i = 0; i < TrackBoxes; ++i) {
+                    const int left = BoxPitch * i;
+                    canvas.FillRect({left, 0, left + BoxSize, BoxSize}, platform::White);
+                    canvas.AndBitmap(*box, {left, 0});
+                    const char digit[] = {char('1' + i), 0};
+                    canvas.Text({left + 11, 7}, digit);
+                }
+            }
+            if (selectedTrack_ != -1) canvas.InvertRect(SquareOf(selectedTrack_));
+        });
 }
 
 void PartsWindow::paintEvent(QPaintEvent*) {
-    QImage picture = Picture();
+    QImage picture = Picture(devicePixelRatioF());
     if (picture.isNull()) return;
     QPainter painter(this);
     painter.drawImage(0, 0, picture);

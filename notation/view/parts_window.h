@@ -36,8 +36,9 @@ class PartsWindow : public QWidget {
     // leaves out the right-click part.
     void SetPlayingQuery(std::function<bool()> query) { isPlaying_ = std::move(query); }
 
-    // The window's picture as the next paint shows it.
-    QImage Picture() const;
+    // The window's picture as the next paint shows it, at `ratio` screen
+    // pixels per window pixel.
+    QImage Picture(double ratio = 1) const;
 
   protected:
     void paintEvent(QPaintEvent* event) override;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "notation/view/status_window.h"
+#include "tests/support/doubled_pictures.h"
 #include "tests/support/fake_workspace.h"
 #include "tests/support/mouse_events.h"
 #include "tests/support/ui_test_application.h"
@@ -102,6 +103,25 @@ TEST_F(PartsWindowTest, PictureShowsEightNumberedBoxesAndInvertsTheSelectedSquar
     EXPECT_EQ(BoxPixel(picture, 0), gray);
     EXPECT_EQ(BoxPixel(picture, 5), inverted);
     EXPECT_EQ(parts_->grab().toImage().convertToFormat(QImage::Format_RGB32), picture);
+}
+
+// On a screen of twice the density the boxes and the selected square are
+// those at window pixels doubled, and the digits are drawn at the screen's
+// size, not enlarged.
+TEST_F(PartsWindowTest, OnADenseScreenTheDigitsAreDrawnAtTheScreensPixels) {
+    parts_->SelectTrack(2);
+    std::vector<QRect> digits;
+    for (int t = 0; t < 8; ++t)
+        digits.emplace_back(PartsWindow::BoxPitch * t + 9, 4, 14, 22);
+    const QImage plain = parts_->Picture();
+    const QImage dense = parts_->Picture(2);
+    ASSERT_EQ(dense.size(), plain.size() * 2);
+    EXPECT_EQ(dense.devicePixelRatio(), 2);
+    const test::DoubledDifference d = test::CompareWithDoubled(plain, dense, digits);
+    EXPECT_EQ(d.outside, 0);
+    EXPECT_GT(d.inside, 0);
+    EXPECT_NEAR(d.darkInside, d.doubledDarkInside, d.doubledDarkInside / 3);
+    parts_->SelectTrack(2);
 }
 
 TEST_F(PartsWindowTest, LeftClickSelectsRightClickOpensTheSetupUnlessPlaying) {
