@@ -286,6 +286,23 @@ TEST_F(MainWindowTest, KeysMoveThePointerOverTheScore) {
     }
 }
 
+// Every score unit maps to a window pixel that maps back to it, at every
+// zoom and scrolled: what the keys and Home and End aim at is what a click
+// there hits.
+TEST_F(MainWindowTest, AScorePointAndItsWindowPixelMapToEachOtherAtEveryZoom) {
+    NotesWindow* notes = main_->Notes();
+    for (int zoom : ZoomSteps) {
+        main_->SetZoom(zoom);
+        QScrollBar* vertical = notes->VerticalScrollBar();
+        vertical->setValue(vertical->maximum() / 2);
+        for (int unit = -3; unit < 300; ++unit) {
+            const QPoint score(unit, unit);
+            ASSERT_EQ(notes->ToScore(notes->FromScore(score)), score) << zoom << " % " << unit;
+        }
+    }
+    main_->SetZoom(100);
+}
+
 // Zoomed in, a key moves the pointer by the same staff steps, larger on the
 // screen, and the page scrolls so that the pointer stays over the score.
 TEST_F(MainWindowTest, ZoomedKeysMoveByStaffStepsAndThePageFollowsThePointer) {

@@ -171,9 +171,13 @@ QPoint NotesWindow::ToScore(const QPoint& inWindow) const {
 }
 
 QPoint NotesWindow::FromScore(const QPoint& score) const {
-    // The middle of the screen pixels that show the score unit, so that
-    // ToScore finds the unit again at any zoom.
-    const auto middle = [this](int unit) { return FloorDiv((2 * unit + 1) * zoom_, 200); };
+    // The middle of the screen pixels that show the score unit (those whose
+    // left or top edge falls in it), so that ToScore finds the unit again.
+    const auto middle = [this](int unit) {
+        const int first = -FloorDiv(-unit * zoom_, 100);
+        const int last = -FloorDiv(-(unit + 1) * zoom_, 100) - 1;
+        return FloorDiv(first + last + 1, 2);
+    };
     return ClientRect().topLeft() + QPoint(middle(score.x()), middle(score.y()) - scrollY_);
 }
 
