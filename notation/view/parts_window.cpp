@@ -6,7 +6,6 @@
 
 #include "notation/symbol_set.h"
 #include "notation/view/status_window.h"
-#include "platform/qt/qimage_bitmap.h"
 #include "platform/qt/resource_images.h"
 #include "platform/qt/window_picture.h"
 #include "ui/workspace.h"

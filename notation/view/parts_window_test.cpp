@@ -121,7 +121,7 @@ TEST_F(PartsWindowTest, OnADenseScreenTheDigitsAreDrawnAtTheScreensPixels) {
     EXPECT_EQ(d.outside, 0);
     EXPECT_GT(d.inside, 0);
     EXPECT_NEAR(d.darkInside, d.doubledDarkInside, d.doubledDarkInside / 3);
-    parts_->SelectTrack(2);
+    parts_->SelectTrack(2); // a second selection clears it again
 }
 
 TEST_F(PartsWindowTest, LeftClickSelectsRightClickOpensTheSetupUnlessPlaying) {
